@@ -1,0 +1,23 @@
+#pragma once
+// Standard partial molal properties of the aqueous species at P, TK.
+#include "driver/run_state.h"
+
+namespace kw {
+
+// Properties of one species at P (bars), TK (K) from its coefficients and the
+// dielectric functions of water.
+struct IonProps {
+  double G = 0, H = 0, S = 0, CP = 0, V = 0;
+  // The equations are singular at this point: TK equals THETA or THETA2, or
+  // (TK - THETA2)/(298.15 - THETA2) is not positive. The values are left as
+  // the equations give them (they may be infinite or NaN).
+  bool singular = false;
+};
+IonProps ionProperties(const IonEntry& d, double P, double TK, const WDiel& w);
+
+// H, S, G, V, CP of aqueous species 1..NAQ from their coefficients and WDIEL.
+// Returns the number of species whose equations were singular at the point
+// (0 for every valid data set).
+int IONS(RunState& rs);
+
+}  // namespace kw

@@ -1,0 +1,466 @@
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "fortio/single.h"
+
+namespace kw {
+
+std::vector<fio::Value> words(const std::string& text, int n, int w) {
+  std::vector<fio::Value> out;
+  std::string padded = text;
+  padded.resize(static_cast<std::size_t>(n * w), ' ');
+  for (int i = 0; i < n; ++i) out.emplace_back(padded.substr(static_cast<std::size_t>(i * w), static_cast<std::size_t>(w)));
+  return out;
+}
+
+namespace {
+
+using fio::Value;
+
+double num(const Value& v) {
+  if (auto d = std::get_if<double>(&v.get())) return *d;
+  return static_cast<double>(std::get<std::int64_t>(v.get()));
+}
+int inum(const Value& v) { return static_cast<int>(std::get<std::int64_t>(v.get())); }
+std::string txt(const Value& v) { return std::get<std::string>(v.get()); }
+
+// The coefficients of a heat-capacity function in the function's units.
+struct CpSet {
+  double a, b, c, d, e;
+};
+CpSet scaleCp(double a, double b, double c, double d, double e) {
+  return {a, b * sp(0.001f), c * 100000.0, d * 1000.0, e * sp(0.00001f)};
+}
+
+// One record as read from the database, for the echo and the load.
+struct Record {
+  int index = 0;
+  std::string name;     // 16 characters
+  std::string formula;  // 32 characters
+  double G = 0, H = 0, S = 0, V = 0;
+  double cp[5] = {0, 0, 0, 0, 0};
+  // aqueous species
+  double a[4] = {0, 0, 0, 0}, c1 = 0, c2 = 0, theta = 0, omega = 0;
+  // transitions: coefficients of phase L+1 and data of transition L
+  int ntran = 0;
+  double tcp[5][5] = {};
+  double ttr[6] = {}, htr[6] = {}, vtr[6] = {}, slope[6] = {};
+};
+
+class Loader {
+ public:
+  explicit Loader(RunState& rs) : rs_(rs), db_(rs.io.magic) {}
+
+  void load(const Arr1<double, MXPART>& coefin, const Arr1<int, MXPART>& indxin) {
+    coefin_ = &coefin;
+    indxin_ = &indxin;
+    auto& rx = rs_.rxn;
+    rs_.modes.CGAS = 0;
+    rs_.modes.CSTM = 0;
+    rs_.modes.PHI1 = 1.0;
+    rs_.modes.PHI2 = 1.0;
+    db_.rewind();
+    std::string skip;
+    for (int i = 0; i < 4; ++i)
+      if (!db_.nextLine(skip)) endOfFile("the four heading lines");
+    std::vector<Value> v;
+    fixed("(4I5)", v, "the line of the four section counts");
+    const int nmdb = inum(v[0]), nadb = inum(v[1]), ngdb = inum(v[2]), ntdb = inum(v[3]);
+    if (nmdb < 0 || nadb < 0 || ngdb < 0 || ntdb < 0)
+      throw InputError(db_.name() + ", line " + std::to_string(db_.lineNumber()) +
+                       ": a section count is negative");
+
+    int K = 0;
+    if (rx.NMIN != 0) {
+      echo("(10X,'MINERALS'//)", {});
+      echo(kMineralHeading, {});
+    }
+    for (int r = 0; r < nmdb; ++r) {
+      Record rec = readMineral("mineral record");
+      if (rx.NMIN == 0) continue;
+      for (int J = 1; J <= rx.NTOT; ++J) {
+        if (rec.index != indxin(J)) continue;
+        echoMineral("(1X,I4,1X,4A4,8A4,2F11.1,2F8.3,5F8.3)", rec);
+        storeMineral(rec, J, ++K, "mineral");
+      }
+    }
+    nplain_ = K;
+
+    K = 0;
+    if (rx.NAQ != 0) {
+      echo("(/10X,'IONS'/)", {});
+      echo("(1X,'INDEX',1X,'NAME',3X,'G (CAL)',3X,'H (CAL)',2X,'S (CAL)',5X,'A1',8X,'A2',8X,'A3',8X,'A4',"
+           "8X,'C1',8X,'C2',5X,'THETA',6X,'OMEGA')",
+           {});
+    }
+    for (int r = 0; r < nadb; ++r) {
+      Record rec = readAqueous();
+      if (rx.NAQ == 0) continue;
+      for (int J = 1; J <= rx.NTOT; ++J) {
+        if (rec.index != indxin(J)) continue;
+        std::vector<Value> vals{rec.index, rec.name.substr(0, 4), rec.name.substr(4, 1), rec.G, rec.H, rec.S,
+                                rec.a[0], rec.a[1], rec.a[2], rec.a[3], rec.c1, rec.c2, rec.theta, rec.omega};
+        rs_.io.console.write(fio::format("(1X,I4,1X,A4,A1,2F10.1,F8.3,3F10.5,3F10.4,F10.4,F10.5)", vals));
+        ++K;
+        checkCapacity(K, MXAQ, "aqueous species", rec.index);
+        const int IM = appendParticipant(rec, J);
+        rs_.spec.SNAME(IM).replace(0, 8, rec.name.substr(0, 5) + "   ");
+        rs_.spec.IAPOS(K) = IM;
+        IonEntry& ion = rs_.iondat(K);
+        ion.A1 = rec.a[0];
+        ion.A2 = rec.a[1] * sp(0.00001f);
+        ion.A3 = rec.a[2] * sp(0.01f);
+        ion.A4 = rec.a[3] * sp(0.00001f);
+        ion.C1 = rec.c1;
+        ion.C2 = rec.c2;
+        ion.THETA = rec.theta;
+        ion.THETA2 = rec.theta;
+        ion.OMEGA = rec.omega;
+        ion.OMGN = rec.omega * -100000.0;
+        ion.G0 = rec.G;
+        ion.H0 = rec.H;
+        ion.S0 = rec.S;
+      }
+    }
+    naq_ = K;
+
+    K = 0;
+    if (rx.NGAS != 0) {
+      echo("(/10X,'GASES'/)", {});
+      echo(kMineralHeading, {});
+    }
+    for (int r = 0; r < ngdb; ++r) {
+      Record rec = readMineral("gas record");
+      if (rx.NGAS == 0) continue;
+      for (int J = 1; J <= rx.NTOT; ++J) {
+        if (rec.index != indxin(J)) continue;
+        echoMineral("(1X,I4,1X,4A4,8A4,2F11.1,F8.3,F8.1,5F8.3)", rec);
+        ++K;
+        checkCapacity(K, MXGAS, "gases", rec.index);
+        const int IM = appendParticipant(rec, J);
+        rs_.spec.IGPOS(K) = IM;
+        GasEntry& g = rs_.gasdat(K);
+        const CpSet cp = scaleCp(rec.cp[0], rec.cp[1], rec.cp[2], rec.cp[3], rec.cp[4]);
+        g.A = cp.a;
+        g.B = cp.b;
+        g.C = cp.c;
+        g.D = cp.d;
+        g.E = cp.e;
+        g.G0 = rec.G;
+        g.H0 = rec.H;
+        g.S0 = rec.S;
+        if (rs_.modes.MODEQ == 3 && rec.index == 1305) rs_.modes.CGAS = coefin(J);
+        if (rs_.modes.MODEQ == 3 && rec.index == 1301) rs_.modes.CSTM = coefin(J);
+        if (rs_.modes.MODEQ == 2) rs_.modes.CGAS = coefin(J);
+      }
+    }
+    ngas_ = K;
+
+    K = nplain_;
+    auto& tr = rs_.trndat;
+    tr.NTR = 0;
+    if (IM_ < rx.NTOT - rx.IWAT) {
+      echo("(/10X,'MINERALS WITH PHASE TRANSITIONS OR PSUEDO PHASE TRAN SITIONS'/)", {});
+      echo(kMineralHeading, {});
+      echo("(12X,'INDEX',7X,'A',5X,'BX10**3',3X,'CX10**-5',2X,'D*10**-3',1X,'E*10**5',6X,'TRAN T',4X,"
+           "'TRAN H',3X,'TRAN V',4X,'SLOPE')",
+           {});
+      echo("(1X)", {});
+    }
+    for (int r = 0; r < ntdb; ++r) {
+      Record rec = readTransition();
+      for (int J = 1; J <= rx.NTOT; ++J) {
+        if (rec.index != indxin(J)) continue;
+        echoMineral("(1X,I4,1X,4A4,8A4,2F11.1,2F8.3,5F8.3)", rec);
+        for (int L = 1; L <= rec.ntran; ++L) {
+          const double* c = rec.tcp[L - 1];
+          echo("(12X,I4,2X,5F10.4,2F10.2,2F10.3)",
+               {rec.index, c[0], c[1], c[2], c[3], c[4], rec.ttr[L], rec.htr[L], rec.vtr[L], rec.slope[L]});
+        }
+        checkCapacity(tr.NTR + 1, MXTRM, "minerals with phase transitions", rec.index);
+        storeMineral(rec, J, ++K, "mineral");
+        const int N = ++tr.NTR;
+        tr.VTM(N) = rec.V;
+        tr.NTRAN(N) = rec.ntran;
+        tr.MTRN(N) = K;
+        for (int L = 1; L <= rec.ntran; ++L) {
+          const double* c = rec.tcp[L - 1];
+          const CpSet cp = scaleCp(c[0], c[1], c[2], c[3], c[4]);
+          tr.TRA(N, L) = cp.a;
+          tr.TRB(N, L) = cp.b;
+          tr.TRC(N, L) = cp.c;
+          tr.TRD(N, L) = cp.d;
+          tr.TRE(N, L) = cp.e;
+          tr.HTR(N, L) = rec.htr[L];
+          tr.TTR(N, L) = rec.ttr[L];
+          tr.VTR(N, L) = rec.vtr[L];
+          tr.SLOPE(N, L) = rec.slope[L];
+        }
+        if (rec.ntran == 1) tr.SLOPE(N, 2) = rec.slope[2];
+      }
+    }
+    ntrfound_ = tr.NTR;
+  }
+
+  int participants() const { return IM_; }
+  int plainMinerals() const { return nplain_; }
+  int aqueous() const { return naq_; }
+  int gases() const { return ngas_; }
+  int transitionMinerals() const { return ntrfound_; }
+
+ private:
+  static constexpr fio::Layout kMineralHeading =
+      "(1X,'INDEX',4X,'NAME',15X,'FORMULA',21X,'G (CAL)',4X,'H (CAL)',3X,'S (CAL)',1X,'V (CC)',4X,'A',4X,"
+      "'BX10**3',1X,'CX10**-5','D*10**-3','E*10**5')";
+
+  double coefin(int J) const { return (*coefin_)(J); }
+  int indxin(int J) const { return (*indxin_)(J); }
+
+  [[noreturn]] void endOfFile(const std::string& what) {
+    throw InputError(db_.name() + ", line " + std::to_string(db_.lineNumber() + 1) + ": the file ends in " + what);
+  }
+
+  void fixed(fio::Layout layout, std::vector<Value>& v, const std::string& what) {
+    v.clear();
+    if (!fio::readFixed(db_, layout, v, what)) endOfFile(what);
+  }
+
+  void echo(fio::Layout layout, std::initializer_list<Value> vals) { rs_.io.console.write(fio::format(layout, vals)); }
+
+  void echoMineral(fio::Layout layout, const Record& rec) {
+    std::vector<Value> vals{rec.index};
+    for (auto& w : words(rec.name, 4)) vals.push_back(w);
+    for (auto& w : words(rec.formula, 8)) vals.push_back(w);
+    for (double x : {rec.G, rec.H, rec.S, rec.V, rec.cp[0], rec.cp[1], rec.cp[2], rec.cp[3], rec.cp[4]})
+      vals.emplace_back(x);
+    rs_.io.console.write(fio::format(layout, vals));
+  }
+
+  void checkCapacity(int count, int cap, const char* what, int index) {
+    if (count > cap)
+      throw InputError(db_.name() + ", line " + std::to_string(db_.lineNumber()) + ": species " +
+                       std::to_string(index) + " would make more than " + std::to_string(cap) + " " + what +
+                       " in one reaction");
+  }
+
+  int appendParticipant(const Record& rec, int J) {
+    if (IM_ + 1 > MXPART)
+      throw InputError(db_.name() + ", line " + std::to_string(db_.lineNumber()) + ": species " +
+                       std::to_string(rec.index) + " would make more than 20 participants in one reaction");
+    const int IM = ++IM_;
+    std::string& name = rs_.spec.SNAME(IM);
+    name.resize(16, ' ');
+    name.replace(0, 16, rec.name);
+    rs_.spec.IDX(IM) = indxin(J);
+    rs_.spec.COEF(IM) = coefin(J);
+    return IM;
+  }
+
+  void storeMineral(const Record& rec, int J, int K, const char*) {
+    checkCapacity(K, MXMIN, "minerals", rec.index);
+    const int IM = appendParticipant(rec, J);
+    MinEntry& m = rs_.mindat(K);
+    const CpSet cp = scaleCp(rec.cp[0], rec.cp[1], rec.cp[2], rec.cp[3], rec.cp[4]);
+    m.G0 = rec.G;
+    m.H0 = rec.H;
+    m.S0 = rec.S;
+    m.V = rec.V;
+    m.A = cp.a;
+    m.B = cp.b;
+    m.C = cp.c;
+    m.D = cp.d;
+    m.E = cp.e;
+    rs_.spec.IMPOS(K) = IM;
+  }
+
+  // Lines 1 and 2 of mineral, gas and transition records.
+  void headLines(const std::vector<Value>& v, Record& rec) {
+    rec.index = inum(v[0]);
+    rec.name = txt(v[1]) + txt(v[2]) + txt(v[3]) + txt(v[4]) + " ";
+    rec.formula.clear();
+    for (int i = 5; i < 13; ++i) rec.formula += txt(v[static_cast<std::size_t>(i)]);
+    rec.G = num(v[13]);
+    rec.H = num(v[14]);
+    rec.S = num(v[15]);
+    rec.V = num(v[16]);
+  }
+
+  Record readMineral(const char* what) {
+    Record rec;
+    std::vector<Value> v;
+    fixed("(I4,5X,3A4,A3,5X,8A4/5X,4F15.0/5X,5F10.0)", v, what);
+    headLines(v, rec);
+    for (int i = 0; i < 5; ++i) rec.cp[i] = num(v[static_cast<std::size_t>(17 + i)]);
+    fixed("(5X,F10.0)", v, what);
+    return rec;
+  }
+
+  Record readAqueous() {
+    Record rec;
+    std::vector<Value> v;
+    fixed("(I4,1X,A4,A1,3F15.0/5X,4F15.0/5X,4F15.0)", v, "aqueous-species record");
+    rec.index = inum(v[0]);
+    rec.name = txt(v[1]) + txt(v[2]);
+    rec.name.resize(16, ' ');
+    rec.G = num(v[3]);
+    rec.H = num(v[4]);
+    rec.S = num(v[5]);
+    for (int i = 0; i < 4; ++i) rec.a[i] = num(v[static_cast<std::size_t>(6 + i)]);
+    rec.c1 = num(v[10]);
+    rec.c2 = num(v[11]);
+    rec.theta = num(v[12]);
+    rec.omega = num(v[13]);
+    return rec;
+  }
+
+  Record readTransition() {
+    Record rec;
+    std::vector<Value> v;
+    const char* what = "transition-mineral record";
+    fixed("(I4,5X,3A4,A3,5X,8A4/5X,4F15.0/5X,5F9.0,4F7.0)", v, what);
+    headLines(v, rec);
+    for (int i = 0; i < 5; ++i) rec.cp[i] = num(v[static_cast<std::size_t>(17 + i)]);
+    rec.ttr[1] = num(v[22]);
+    rec.htr[1] = num(v[23]);
+    rec.vtr[1] = num(v[24]);
+    rec.slope[1] = num(v[25]);
+    for (int j = 1; j <= MXTRAN; ++j) {
+      if (j < MXTRAN)
+        fixed("(I4,1X,5F9.0,4F7.0)", v, what);
+      else
+        fixed("(I4,1X,5F9.0)", v, what);
+      rec.index = inum(v[0]);
+      for (int i = 0; i < 5; ++i) rec.tcp[j - 1][i] = num(v[static_cast<std::size_t>(1 + i)]);
+      rec.ntran = j;
+      if (j == MXTRAN) break;
+      rec.ttr[j + 1] = num(v[6]);
+      rec.htr[j + 1] = num(v[7]);
+      rec.vtr[j + 1] = num(v[8]);
+      rec.slope[j + 1] = num(v[9]);
+      if (!(rec.ttr[j + 1] > 0.0)) break;
+    }
+    fixed("(5X,F10.0)", v, what);
+    return rec;
+  }
+
+  RunState& rs_;
+  fio::InputSource& db_;
+  const Arr1<double, MXPART>* coefin_ = nullptr;
+  const Arr1<int, MXPART>* indxin_ = nullptr;
+  int IM_ = 0;
+  int nplain_ = 0, naq_ = 0, ngas_ = 0, ntrfound_ = 0;
+};
+
+std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+}  // namespace
+
+void LINEUP(RunState& rs) {
+  Trace tr = rs.trace();
+  tr.enter("LINEUP");
+  auto& rx = rs.rxn;
+  const int N = rx.NMIN + rx.NAQ + rx.NGAS;
+  Arr1<double, MXPART> coefin;
+  Arr1<int, MXPART> indxin;
+
+  if (rs.files.ISRC == 2) {
+    rs.io.console.write(fio::format("(' LIST REACTION COEFFICIENTS (REAL,AND NEG. FOR REACTANTS)'/' AND INDEX "
+                                    "NUMBERS(INTEGER) FOR MINERALS,IONS AND GASSES')",
+                                    {}));
+    for (int I = 1; I <= N; ++I) {
+      rs.io.console.write(fio::format("(' ENTER COEFFICIENT AND INDEX # FOR PHASE  ',I2,3X)", {I}));
+      rs.io.console.flush();
+      fio::readFree(rs.io.keyboard, {{"coefficient", &coefin(I)}, {"index number", &indxin(I)}},
+                    "ENTER COEFFICIENT AND INDEX # FOR PHASE " + std::to_string(I));
+    }
+    if (rx.IWAT != 0) {
+      rs.io.console.write(fio::format("(' ENTER COEFFICIENT FOR WATER    ')", {}));
+      rs.io.console.flush();
+      fio::readFree(rs.io.keyboard, {{"coefficient of water", &coefin(rx.NTOT)}}, "ENTER COEFFICIENT FOR WATER");
+      indxin(rx.NTOT) = 0;
+    }
+  } else {
+    std::vector<fio::FreeField> fields;
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(2 * rx.NTOT));
+    for (int I = 1; I <= rx.NTOT; ++I) {
+      names.push_back("coefficient " + std::to_string(I));
+      names.push_back("index number " + std::to_string(I));
+    }
+    for (int I = 1; I <= rx.NTOT; ++I) {
+      fields.push_back({names[static_cast<std::size_t>(2 * I - 2)], &coefin(I)});
+      fields.push_back({names[static_cast<std::size_t>(2 * I - 1)], &indxin(I)});
+    }
+    fio::readFree(rs.io.inp(rs.files), fields, "the coefficients and index numbers of the reaction");
+  }
+
+  rs.io.console.write(fio::format("(////' READ THE FOLLOWING DATA.  KWOLANT WILL CALCULATE'/'    EVEN IF "
+                                  "IMPORTANT DATA ARE MISSING!!'////)",
+                                  {}));
+  {
+    std::vector<fio::Value> t = words(rs.spec.TITLE, 9, 8);
+    rs.io.console.write(fio::format("(//' ',9A8//)", t));
+  }
+  rs.io.console.write(fio::format("('1',50X,'.....  DATA ECHO  .....'//)", {}));
+
+  Loader loader(rs);
+  int found = 0;
+  if (N != 0) {
+    loader.load(coefin, indxin);
+    found = loader.participants();
+  } else {
+    rs.trndat.NTR = 0;
+  }
+  if (rx.IWAT == 1) {
+    rs.spec.SNAME(rx.NTOT) = "WATER           ";
+    rs.spec.COEF(rx.NTOT) = coefin(rx.NTOT);
+    rs.io.console.write(fio::format("(/10X,'LIQUID WATER.... (DATA TO BE CALCULATED)')", {}));
+  }
+  rx.NLAQ = rx.NMIN - rs.trndat.NTR + rx.NAQ;
+  rx.NLGAS = rx.NMIN - rs.trndat.NTR + rx.NAQ + rx.NGAS;
+
+  // Every participant must be found in its own class: a missing one would
+  // shift the positions of all that follow it in the sums.
+  if (N != 0 && (found != N || loader.plainMinerals() + loader.transitionMinerals() != rx.NMIN ||
+                 loader.aqueous() != rx.NAQ || loader.gases() != rx.NGAS)) {
+    std::string missing;
+    for (int J = 1; J <= N; ++J) {
+      bool ok = false;
+      for (int I = 1; I <= found; ++I) ok = ok || rs.spec.IDX(I) == indxin(J);
+      if (!ok) missing += (missing.empty() ? "" : ", ") + std::to_string(indxin(J));
+    }
+    std::string msg = rs.io.magic.name() + ": reaction \"" + trimmed(rs.spec.TITLE) + "\": ";
+    if (!missing.empty())
+      msg += "index number(s) " + missing + " not found";
+    else
+      msg += "the species found (" + std::to_string(loader.plainMinerals() + loader.transitionMinerals()) +
+             " minerals, " + std::to_string(loader.aqueous()) + " aqueous species, " +
+             std::to_string(loader.gases()) + " gases) do not match the counts given (" +
+             std::to_string(rx.NMIN) + ", " + std::to_string(rx.NAQ) + ", " + std::to_string(rx.NGAS) + ")";
+    throw InputError(msg);
+  }
+  tr.line("      EXITING LINEUP");
+}
+
+int TIND(RunState& rs, int K) {
+  Trace tr = rs.trace();
+  tr.enter("TIND");
+  int N = -1;
+  for (int i = 1; i <= rs.trndat.NTR; ++i)
+    if (rs.trndat.MTRN(i) == K) {
+      N = i;
+      break;
+    }
+  if (N == -1)
+    rs.io.report.write(fio::format(
+        "(10X,'INDEX ERROR-- THE',I5,'TH MINERAL IS NOT A TRANSITIO  N PHASE -- NTR=',I5/)", {K, rs.trndat.NTR}));
+  tr.line("       EXITING  TIND");
+  return N;
+}
+
+}  // namespace kw

@@ -1,0 +1,34 @@
+#pragma once
+// The questions of the dialog and the checks of the answers.
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "driver/run_state.h"
+
+namespace kw {
+
+// Asks at the keyboard until the answer passes `check` (which returns "" when
+// the answer is usable, else the reason, shown before the question is asked
+// again). The prompt is written before every attempt.
+void askKeyboard(RunState& rs, fio::Layout prompt, std::initializer_list<fio::FreeField> fields,
+                 std::string_view question, const std::function<std::string()>& check);
+
+// The keyboard dialog of one reaction after its title: counts and options.
+void askCounts(RunState& rs);
+
+// "" when the counts fit the capacities, else the reason.
+std::string checkCounts(int nmin, int naq, int ngas, int iwat);
+// "" when the XCO2 range is usable with the coefficients of CO2 and steam.
+std::string checkXRange(double xmin, double xmax, double xinc, double cgas, double cstm);
+// P(fluid)/P(total) must be positive: from the keyboard it is asked again,
+// from a file it is an error.
+void checkPfrac(RunState& rs, double pfrac, bool keyboard);
+
+// A bound on the number of steps of any path or series, so that no input can
+// make a run endless.
+constexpr double kMaxSteps = 100000.0;
+// "" when a series first, last, step is usable, else the reason.
+std::string checkSeries(const char* name, double first, double last, double step);
+
+}  // namespace kw

@@ -1,0 +1,210 @@
+#include "driver/kwolan.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "database/database.h"
+#include "driver/dialog.h"
+#include "reaction/reaction.h"
+#include "teqsearch/teqsearch.h"
+
+#ifndef KWOLAN_DATADIR
+#define KWOLAN_DATADIR "/usr/local/share/kwolan"
+#endif
+
+namespace kw {
+
+namespace {
+
+using fio::Value;
+
+// Start-up failures: one console line, then the run stops.
+struct StartupFailure {
+  const char* message;
+};
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// A file name typed at the console, read with (A25).
+std::string readFileName(RunState& rs, const char* question) {
+  std::vector<Value> v;
+  if (!fio::readFixed(rs.io.keyboard, "(A25)", v, question))
+    throw InputError("keyboard: the input ends before the answer to \"" + std::string(question) + "\"");
+  return trim(std::get<std::string>(v[0].get()));
+}
+
+void startUp(RunState& rs, FileSystem& fs, const RunOptions& options) {
+  rs.IDEBUG = 0;
+  rs.pass.ISRCH = 0;
+  rs.firmsg.ILBLNK = 0;
+  rs.files.IPLT = 9;
+  rs.files.INP = 10;
+  auto& con = rs.io.console;
+  con.write(fio::format("(//'          PROGRAM KWOLAN 2'/'          CALCULATES THERMODYNAMIC PROPERTIES OF "
+                        "REACTIONS'/'          FOR MINERALS, IONS, GASES AND WATER'///)",
+                        {}));
+  for (;;) {
+    con.write(fio::format("(' IS THE DATA FROM: 1) A FILE  2) KEYBOARD  ?    ')", {}));
+    con.flush();
+    fio::readFree(rs.io.keyboard, {{"ISRC", &rs.files.ISRC}}, "IS THE DATA FROM: 1) A FILE  2) KEYBOARD  ?");
+    if (rs.files.ISRC == 1 || rs.files.ISRC == 2) break;
+    con.record(" PLEASE ANSWER 1 OR 2.");
+  }
+
+  con.write(fio::format("(' FILENAME FOR OUTPUT??   ')", {}));
+  con.flush();
+  const std::string out = readFileName(rs, "FILENAME FOR OUTPUT??");
+  rs.io.reportOwned = fs.createNew(out);
+  if (!rs.io.reportOwned) throw StartupFailure{"File OUTPUT exists, or cannot be opened.  Exiting."};
+  rs.io.report = fio::RecordWriter(rs.io.reportOwned.get());
+
+  rs.io.plotOwned = fs.createNew("outplt");
+  if (!rs.io.plotOwned) throw StartupFailure{"File OUTPLT exists, or cannot be opened.  Exiting."};
+  rs.io.plot = fio::RecordWriter(rs.io.plotOwned.get());
+
+  if (rs.files.ISRC == 2) rs.files.INP = 5;
+  if (rs.files.INP != 5) {
+    con.write(fio::format("(' FILENAME FOR INPUT??   ')", {}));
+    con.flush();
+    const std::string in = readFileName(rs, "FILENAME FOR INPUT??");
+    rs.io.rxnOwned = fs.openExisting(in);
+    if (!rs.io.rxnOwned) throw StartupFailure{"Could not open file REXN.  Exiting."};
+    rs.io.rxnfile = fio::InputSource(rs.io.rxnOwned.get(), in);
+  }
+
+  std::string dbName = "magic.dat";
+  rs.io.magicOwned = fs.openExisting(dbName);
+  for (std::size_t i = 0; !rs.io.magicOwned && i < options.libraryDirs.size(); ++i) {
+    dbName = options.libraryDirs[i] + "/magic.dat";
+    rs.io.magicOwned = fs.openExisting(dbName);
+  }
+  if (!rs.io.magicOwned) throw StartupFailure{"Could not open file MAGIC.DAT.  Exiting."};
+  rs.io.magic = fio::InputSource(rs.io.magicOwned.get(), dbName);
+}
+
+// The title and the options of the next reaction; false at the end of the run.
+bool readReaction(RunState& rs) {
+  auto& rx = rs.rxn;
+  auto& md = rs.modes;
+  const bool keyboard = rs.files.ISRC != 1;
+  fio::InputSource& in = keyboard ? rs.io.keyboard : rs.io.rxnfile;
+  if (keyboard) {
+    rs.io.console.write(fio::format("(' TITLE=????   IF TITLE=''STOP'', ROUTINE EXITS'/)", {}));
+    rs.io.console.flush();
+  }
+  std::vector<Value> v;
+  if (!fio::readFixed(in, "(10A8)", v, "the reaction title")) return false;
+  std::string title;
+  for (const auto& w : v) title += std::get<std::string>(w.get());
+  title.resize(80, ' ');
+  rs.spec.TITLE = title;
+  if (title.compare(0, 8, "STOP    ") == 0) return false;
+  if (title.compare(0, 8, "DEBUG   ") == 0) rs.IDEBUG = 1;
+  // Every reaction chooses its own path, from the keyboard or from its own
+  // path record in the reaction file.
+  rs.pass.ICON = 0;
+
+  if (keyboard) {
+    askCounts(rs);
+  } else {
+    int answer = 0;
+    fio::readFree(in,
+                  {{"NMIN", &rx.NMIN},
+                   {"NAQ", &rx.NAQ},
+                   {"NGAS", &rx.NGAS},
+                   {"IWAT", &rx.IWAT},
+                   {"IP10", &rx.IP10},
+                   {"tables (1) or T(EQ) (2)", &answer},
+                   {"MODEQ", &md.MODEQ},
+                   {"IECHO", &md.IECHO}},
+                  "the counts and options of the reaction");
+    const std::string where = in.name() + ", line " + std::to_string(in.lineNumber()) + ": ";
+    if (const std::string bad = checkCounts(rx.NMIN, rx.NAQ, rx.NGAS, rx.IWAT); !bad.empty())
+      throw InputError(where + bad);
+    if (answer != 1 && answer != 2)
+      throw InputError(where + "the tables/T(EQ) answer must be 1 or 2, not " + std::to_string(answer));
+    md.ITEQ = answer - 1;
+    if (md.ITEQ == 1 && (md.MODEQ < 1 || md.MODEQ > 3))
+      throw InputError(where + "MODEQ must be 1, 2 or 3, not " + std::to_string(md.MODEQ));
+    if (rx.IWAT == 0) rx.IP10 = 0;
+  }
+  return true;
+}
+
+void mainLoop(RunState& rs) {
+  bool first = true;
+  for (;;) {
+    if (!first) rs.io.report.write(fio::format("(//130('*')//)", {}));
+    int IDONE = 0;
+    rs.rxn.IP10 = 0;
+    if (!readReaction(rs)) return;
+    first = false;
+    auto& rx = rs.rxn;
+    rx.NTOT = rx.NMIN + rx.NAQ + rx.NGAS + rx.IWAT;
+    LINEUP(rs);
+    if (rs.files.ISRC != 2 && rs.modes.ITEQ == 1) {
+      fio::InputSource& in = rs.io.rxnfile;
+      if (rs.modes.MODEQ == 2) {
+        fio::readFree(in, {{"PFRAC", &rs.modes.PFRAC}}, "P(fluid)/P(total)");
+        checkPfrac(rs, rs.modes.PFRAC, false);
+      }
+      if (rs.modes.MODEQ == 3) {
+        fio::readFree(in, {{"XMIN", &rs.modes.XMIN}, {"XMAX", &rs.modes.XMAX}, {"XINC", &rs.modes.XINC}},
+                      "the XCO2 range");
+        if (const std::string bad = checkXRange(rs.modes.XMIN, rs.modes.XMAX, rs.modes.XINC, rs.modes.CGAS, rs.modes.CSTM); !bad.empty())
+          throw InputError(in.name() + ", line " + std::to_string(in.lineNumber()) + ": " + bad);
+      }
+    }
+    rs.pass.IREFD = 0;
+    SUMREF(rs);
+    rs.pass.IREFD = 1;
+    if (rs.modes.ITEQ == 1) UNIV(rs, IDONE);
+    while (IDONE == 0) {
+      PTGET(rs, IDONE);
+      rs.pass.INEAR = 0;
+      rs.pass.IREFD = 1;
+      if (IDONE == 0) SUMREF(rs);
+    }
+  }
+}
+
+}  // namespace
+
+RunOptions defaultRunOptions() {
+  RunOptions o;
+  if (const char* lib = std::getenv("KWOLAN_LIB"); lib && *lib) o.libraryDirs.emplace_back(lib);
+  o.libraryDirs.emplace_back(KWOLAN_DATADIR);
+  return o;
+}
+
+int runKwolan(std::istream& keyboard, std::ostream& console, std::ostream& errors, FileSystem& fs,
+              const RunOptions& options) {
+  auto rs = std::make_unique<RunState>();
+  rs->io.console = fio::ConsoleWriter(&console);
+  rs->io.keyboard = fio::InputSource(&keyboard, "keyboard");
+  int status = 0;
+  try {
+    startUp(*rs, fs, options);
+    mainLoop(*rs);
+    rs->io.console.record(" Stop - Program terminated.");
+  } catch (const StartupFailure& f) {
+    rs->io.console.record(std::string(" ") + f.message);
+    status = 1;
+  } catch (const InputError& e) {
+    rs->io.flushAll();
+    errors << "kwolan: " << e.what() << std::endl;
+    status = 2;
+  } catch (const std::exception& e) {
+    rs->io.flushAll();
+    errors << "kwolan: internal error: " << e.what() << std::endl;
+    status = 3;
+  }
+  rs->io.flushAll();
+  return status;
+}
+
+}  // namespace kw

@@ -1,0 +1,31 @@
+#pragma once
+// The program: start-up dialog, files, the loop over reactions.
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "driver/files.h"
+#include "driver/run_state.h"
+
+namespace kw {
+
+struct RunOptions {
+  // Where "c:\lib\magic.dat" and "c:/lib/magic.dat" are looked for, in order
+  // (after "magic.dat" in the working directory).
+  std::vector<std::string> libraryDirs;
+};
+
+// The library directories of this installation: $KWOLAN_LIB when set, then
+// the data directory the program was installed with.
+RunOptions defaultRunOptions();
+
+// One whole run. Returns the exit status: 0 after a normal end, 1 when a file
+// cannot be opened at start-up, 2 for an error in the input.
+int runKwolan(std::istream& keyboard, std::ostream& console, std::ostream& errors, FileSystem& fs,
+              const RunOptions& options);
+
+// The path generator: sets the next state point of the path, or IDONE = 1.
+void PTGET(RunState& rs, int& IDONE);
+
+}  // namespace kw

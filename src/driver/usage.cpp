@@ -1,0 +1,44 @@
+#include "driver/usage.h"
+
+#include <string>
+
+#ifndef KWOLAN_VERSION
+#define KWOLAN_VERSION "2.0.0"
+#endif
+#ifndef KWOLAN_DATADIR
+#define KWOLAN_DATADIR "/usr/local/share/kwolan"
+#endif
+#define KWOLAN_DATADIR_TEXT KWOLAN_DATADIR
+
+namespace kw {
+
+int commandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  const std::string arg = argv[1];
+  if (argc == 2 && (arg == "--help" || arg == "-h")) {
+    out << "Usage: kwolan\n"
+           "       kwolan --help | --version\n"
+           "\n"
+           "Calculates the standard thermodynamic properties (dCp, dH, dS, dG, ln K or log K, dV)\n"
+           "of reactions among minerals, aqueous species, gases and water at pressure and\n"
+           "temperature, as tables along P-T paths or as equilibrium temperatures T(EQ).\n"
+           "\n"
+           "Without arguments the program asks its questions on the console: where the\n"
+           "reaction data come from (1 a reaction file, 2 the keyboard), the name of the\n"
+           "report file to create, and, for a reaction file, its name. It creates the report\n"
+           "file and \"outplt\" in the working directory (neither may exist yet) and reads the\n"
+           "species database magic.dat from the working directory, else from $KWOLAN_LIB,\n"
+           "else from " KWOLAN_DATADIR_TEXT ".\n"
+           "\n"
+           "Exit status: 0 after a normal end, 1 when a file cannot be opened at start-up,\n"
+           "2 for an error in the input.\n";
+    return 0;
+  }
+  if (argc == 2 && arg == "--version") {
+    out << "kwolan " KWOLAN_VERSION "\n";
+    return 0;
+  }
+  err << "kwolan: unknown option \"" << arg << "\" (try kwolan --help)\n";
+  return 2;
+}
+
+}  // namespace kw

@@ -1,0 +1,388 @@
+#pragma once
+// Record I/O shared by every subsystem.
+//
+// Output: a layout in Fortran edit-descriptor notation, e.g.
+//   "(1X,I4,1X,4A4,8A4,2F11.1,2F8.3,5F8.3)"
+// is applied to a list of values and yields records (lines). The first
+// character of every record is its carriage-control character.
+//   Iw, Fw.d, Ew.d, Aw, A, nX, 'text' (with '' for a quote), /, n(...),
+//   repeat counts (6E16.6, 10A8, 130('*')).
+// Fixed and exponent fields write no 0 before the decimal point
+// (0.5 in F9.3 -> "     .500"; 12.5 in E14.7 -> "  .1250000E+02"); a value
+// that does not fit its width gives w asterisks. Output stops at the first
+// field that has no value, after the '/', nX and literals before it. nX only
+// moves the position: its blanks appear only where later characters of the
+// same record follow.
+//
+// Input: free-format (list-directed) reads and fixed-field reads by columns.
+// Every input error is an InputError whose what() is one line naming the
+// source, the place and the field.
+#include <cstdint>
+#include <initializer_list>
+#include <istream>
+#include <ostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace kw {
+
+// An error in the input: the message is one complete line without newline.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace fio {
+
+namespace detail {
+
+// Not constexpr on purpose: reaching it during constant evaluation makes a
+// malformed layout a compile error. At run time it throws std::logic_error.
+[[noreturn]] void malformedLayout(const char* reason, int offset);
+
+// What is wrong with a layout text, and where (offset from its start).
+struct LayoutError {
+  const char* message = nullptr;  // nullptr: the layout is well formed
+  int offset = 0;
+};
+
+constexpr int kMaxLayoutCount = 1000;  // largest repeat count, width or nX
+constexpr int kMaxLayoutDepth = 8;     // deepest nesting of groups
+
+// The grammar of layouts, shared by the compile-time check and the run-time
+// interpreter. The handler receives the items in order:
+//   edit(kind, repeat, w, d, hasWidth)  kind 'I', 'F', 'E' or 'A'
+//   skip(n)                             nX
+//   literal(first, last)                the text between the quotes, with
+//                                       '' still doubled
+//   slash()                             '/'
+//   open(repeat), close()               a group n(...)
+// Items are separated by ',' or by '/' (a comma may stand next to a slash);
+// blanks outside literals are ignored. Counts are 1 to kMaxLayoutCount.
+template <class Handler>
+class LayoutParser {
+ public:
+  constexpr LayoutParser(const char* text, Handler& h) : s_(text), h_(h) {}
+
+  constexpr LayoutError run() {
+    if (s_ == nullptr) return fail("no layout text"), err_;
+    blanks();
+    if (s_[i_] != '(') return fail("a layout begins with '('"), err_;
+    ++i_;
+    if (!list(0)) return err_;
+    blanks();
+    if (s_[i_] != '\0') return fail("text after the closing ')'"), err_;
+    return {};
+  }
+
+ private:
+  enum class Prev { None, Item, Slash, Comma };
+
+  static constexpr bool digit(char c) { return c >= '0' && c <= '9'; }
+  constexpr void blanks() {
+    while (s_[i_] == ' ') ++i_;
+  }
+  constexpr bool fail(const char* message) {
+    // In constant evaluation the call of a non-constexpr function stops the
+    // compilation; the compiler's trace then shows this call with its
+    // message.
+    if (std::is_constant_evaluated()) malformedLayout(message, i_);
+    err_ = {message, i_};
+    return false;
+  }
+
+  // Digits at the cursor (at least one), 1 to kMaxLayoutCount (0 allowed
+  // when zeroOk).
+  constexpr bool number(int& n, bool zeroOk, const char* missing) {
+    if (!digit(s_[i_])) return fail(missing);
+    n = 0;
+    while (digit(s_[i_])) {
+      n = n * 10 + (s_[i_] - '0');
+      if (n > kMaxLayoutCount) return fail("count or width larger than 1000");
+      ++i_;
+    }
+    if (n == 0 && !zeroOk) return fail("count or width must be at least 1");
+    return true;
+  }
+
+  // The items of a list up to and including its ')'.
+  constexpr bool list(int depth) {
+    Prev prev = Prev::None;
+    for (;;) {
+      blanks();
+      const char c = s_[i_];
+      if (c == '\0') return fail("missing ')'");
+      if (c == ')') {
+        if (prev == Prev::Comma) return fail("',' before ')'");
+        if (prev == Prev::None && depth > 0) return fail("empty group");
+        ++i_;
+        return true;
+      }
+      if (c == ',') {
+        if (prev == Prev::None || prev == Prev::Comma) return fail("',' without an item before it");
+        prev = Prev::Comma;
+        ++i_;
+        continue;
+      }
+      if (c == '/') {
+        h_.slash();
+        prev = Prev::Slash;
+        ++i_;
+        continue;
+      }
+      if (prev == Prev::Item) return fail("',' missing between two items");
+      if (!item(depth)) return false;
+      prev = Prev::Item;
+    }
+  }
+
+  constexpr bool item(int depth) {
+    int count = 1;
+    bool counted = false;
+    if (digit(s_[i_])) {
+      if (!number(count, false, "")) return false;
+      counted = true;
+    }
+    const char c = s_[i_];
+    if (c == 'X') {
+      if (!counted) return fail("X needs a count (nX)");
+      ++i_;
+      h_.skip(count);
+      return true;
+    }
+    if (c == '(') {
+      if (depth + 1 >= kMaxLayoutDepth) return fail("groups nested too deeply");
+      ++i_;
+      h_.open(count);
+      if (!list(depth + 1)) return false;
+      h_.close();
+      return true;
+    }
+    if (c == '\'') {
+      if (counted) return fail("a literal takes no repeat count");
+      return literal();
+    }
+    if (c == 'I' || c == 'F' || c == 'E' || c == 'A') return edit(c, count);
+    if (counted) return fail("a count must be followed by I, F, E, A, X or '('");
+    return fail("unknown item (expected I, F, E, A, nX, a literal, '/' or a group)");
+  }
+
+  constexpr bool edit(char kind, int repeat) {
+    ++i_;
+    int w = 0, d = 0;
+    bool hasWidth = false;
+    if (kind == 'A') {
+      if (digit(s_[i_])) {
+        if (!number(w, false, "")) return false;
+        hasWidth = true;
+      }
+    } else {
+      if (!number(w, false, "I, F and E need a width")) return false;
+      hasWidth = true;
+      if (kind == 'I') {
+        if (s_[i_] == '.') return fail("Iw.m is not supported");
+      } else {
+        if (s_[i_] != '.') return fail("F and E need decimals (Fw.d, Ew.d)");
+        ++i_;
+        if (!number(d, true, "F and E need decimals (Fw.d, Ew.d)")) return false;
+        if (kind == 'E' && d == 0) return fail("Ew.d needs at least one decimal");
+        if (kind == 'E' && s_[i_] == 'E') return fail("Ew.dEe is not supported");
+      }
+    }
+    h_.edit(kind, repeat, w, d, hasWidth);
+    return true;
+  }
+
+  constexpr bool literal() {
+    ++i_;
+    const int first = i_;
+    for (;;) {
+      if (s_[i_] == '\0') return fail("literal without its closing quote");
+      if (s_[i_] == '\'') {
+        if (s_[i_ + 1] == '\'') {
+          i_ += 2;
+          continue;
+        }
+        break;
+      }
+      ++i_;
+    }
+    h_.literal(s_ + first, s_ + i_);
+    ++i_;
+    return true;
+  }
+
+  const char* s_;
+  Handler& h_;
+  int i_ = 0;
+  LayoutError err_{};
+};
+
+// A handler that only checks.
+struct LayoutChecker {
+  constexpr void edit(char, int, int, int, bool) {}
+  constexpr void skip(int) {}
+  constexpr void literal(const char*, const char*) {}
+  constexpr void slash() {}
+  constexpr void open(int) {}
+  constexpr void close() {}
+};
+
+constexpr LayoutError checkLayout(const char* text) {
+  LayoutChecker checker;
+  return LayoutParser<LayoutChecker>(text, checker).run();
+}
+
+
+}  // namespace detail
+
+// Checks a layout string at compile time (consteval); a malformed layout
+// does not compile. At run time it is interpreted. Layout keeps the pointer:
+// the text must outlive it (string literals do).
+//
+// For example
+//   fio::format("(1X,F9.3,E16)", {x});
+// does not compile: "error: call to non-'constexpr' function 'void
+// kw::fio::detail::malformedLayout(const char*, int)'", and the trace of
+// the constant evaluation above it ends in
+//   ...::fail(((const char*)"F and E need decimals (Fw.d, Ew.d)"))
+class Layout {
+ public:
+  consteval Layout(const char* text) : text_(text) { validate(text); }
+  static Layout runtime(const char* text);  // checked at run time (throws std::logic_error)
+  const char* text() const { return text_; }
+
+ private:
+  struct Unchecked {};
+  constexpr Layout(const char* text, Unchecked) : text_(text) {}
+  static consteval void validate(const char* text);
+  const char* text_;
+};
+
+consteval void Layout::validate(const char* text) {
+  const detail::LayoutError e = detail::checkLayout(text);
+  if (e.message != nullptr) detail::malformedLayout(e.message, e.offset);
+}
+
+// One value handed to a layout: integer, real or text.
+class Value {
+ public:
+  Value(int v) : v_(static_cast<std::int64_t>(v)) {}
+  Value(long v) : v_(static_cast<std::int64_t>(v)) {}
+  Value(long long v) : v_(static_cast<std::int64_t>(v)) {}
+  Value(unsigned v) : v_(static_cast<std::int64_t>(v)) {}
+  Value(unsigned long v) : v_(static_cast<std::int64_t>(v)) {}  // sizes and counts
+  Value(unsigned long long v) : v_(static_cast<std::int64_t>(v)) {}
+  Value(double v) : v_(v) {}
+  Value(const char* v) : v_(std::string(v)) {}
+  Value(std::string_view v) : v_(std::string(v)) {}
+  Value(const std::string& v) : v_(v) {}
+  const std::variant<std::int64_t, double, std::string>& get() const { return v_; }
+
+ private:
+  std::variant<std::int64_t, double, std::string> v_;
+};
+
+// Applies the layout to the values; returns the records, each with its
+// carriage-control character first (records may be empty strings).
+std::vector<std::string> format(Layout layout, std::span<const Value> values);
+std::vector<std::string> format(Layout layout, std::initializer_list<Value> values);
+
+// Single edit descriptors, exposed for tests and for callers that build a
+// field by hand.
+std::string fmtI(std::int64_t v, int w);
+std::string fmtF(double v, int w, int d);
+std::string fmtE(double v, int w, int d);
+
+// Free-format ("list-directed") text of values, for debug trace lines:
+// each value preceded by blanks, reals with enough digits to identify them.
+std::string freeText(std::initializer_list<Value> values);
+
+// ---- Output sinks -------------------------------------------------------
+
+// Report file and "outplt": every record is written as it stands, carriage
+// control included, followed by CR LF.
+class RecordWriter {
+ public:
+  RecordWriter() = default;
+  explicit RecordWriter(std::ostream* os) : os_(os) {}
+  void write(const std::vector<std::string>& records);
+  void record(std::string_view text);  // one record
+  void flush();
+  bool attached() const { return os_ != nullptr; }
+
+ private:
+  std::ostream* os_ = nullptr;
+};
+
+// The console: the carriage-control character is not shown; it decides the
+// spacing before the line (' ' new line, '0' one empty line first, '1' a new
+// page (form feed), '+' the same line again (carriage return)). Lines end
+// with CR LF.
+class ConsoleWriter {
+ public:
+  ConsoleWriter() = default;
+  explicit ConsoleWriter(std::ostream* os) : os_(os) {}
+  void write(const std::vector<std::string>& records);
+  void record(std::string_view text);  // one record, carriage control first
+  void flush();
+
+ private:
+  std::ostream* os_ = nullptr;
+};
+
+// ---- Input ---------------------------------------------------------------
+
+// A line-oriented text source with a name for messages ("the keyboard",
+// "rxn.dat", "magic.dat"). Line ends may be LF or CR LF.
+class InputSource {
+ public:
+  InputSource() = default;
+  InputSource(std::istream* is, std::string name) : is_(is), name_(std::move(name)) {}
+  // Reads the next line; false at the end of the input (nothing read).
+  bool nextLine(std::string& line);
+  void rewind();  // back to the first line (files only)
+  const std::string& name() const { return name_; }
+  int lineNumber() const { return line_; }  // number of the last line read (1-based)
+  bool attached() const { return is_ != nullptr; }
+
+ private:
+  std::istream* is_ = nullptr;
+  std::string name_;
+  int line_ = 0;
+};
+
+// One target of a free-format read: its name for messages and where the
+// value goes.
+struct FreeField {
+  std::string_view name;
+  std::variant<int*, double*> dest;
+};
+
+// A free-format read: starts on a new line, takes values separated by blanks,
+// commas or line ends, may continue over several lines, and skips the rest of
+// its last line. Integers must be written as integers; reals accept the usual
+// forms (1, 1., .5, -2.5E+3, 1D3). NaN, infinities and values out of range are
+// refused. `question` names the dialog question (or the record) for messages.
+// Throws InputError on a malformed value or on the end of the input.
+void readFree(InputSource& src, std::span<const FreeField> fields, std::string_view question);
+void readFree(InputSource& src, std::initializer_list<FreeField> fields, std::string_view question);
+
+// A fixed-field read of one layout (I, F, A, X and '/' descriptors, repeat
+// counts and groups) over one or more lines. Numeric fields: blanks ignored,
+// all blank = 0, a written decimal point overrides the implied one, exponents
+// allowed. A fields take the characters as they stand (a short line is padded
+// with blanks). Integer fields come back as int64, F fields as double, A
+// fields as std::string. Returns false when the input ends before the first
+// line of the record (nothing read); an end of input within the record is an
+// InputError. `what` names the record for messages.
+bool readFixed(InputSource& src, Layout layout, std::vector<Value>& out, std::string_view what);
+
+}  // namespace fio
+}  // namespace kw

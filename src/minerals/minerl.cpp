@@ -1,0 +1,108 @@
+// Mineral properties at P and TK: the heat-capacity integrals from the
+// reference state, the constant-volume pressure term, and the pressure
+// correction of index numbers 1505 and 1557.
+#include <algorithm>
+#include <cmath>
+
+#include "fortio/single.h"
+#include "minerals/minerals.h"
+#include "minerals/transitions.h"
+
+namespace kw {
+
+namespace {
+constexpr double PR = 1.0;  // reference pressure, bars
+}  // namespace
+
+void lowPressureCorrection(double P, double TK, double PL, MineralState& m) {
+  const double TR = sp(298.15f);
+  const double f = sp(0.023901488f);  // cm3 bar -> cal
+  constexpr double k = 0.025974025974025976;  // 1/38.5 K per bar
+  const double a = sp(549.82f);
+  const double s = sp(25.3638f);
+  const double v = sp(0.6588f);
+  const double c = sp(-0.00004973f);
+  constexpr double Tq = 848.0;
+
+  const double dT = TK - TR;
+  const double dP = P - PR;
+  const double D = dP * k - TR + Tq;
+  const double L = std::log((a + k * P) / (a + k * PL));
+
+  // First-order terms.
+  const double G1 = s * dT * L * f;
+  const double S1 = -s * L * f;
+  const double V1 = v * dT / D;
+  m.G = m.G + G1;
+  m.S = m.S + S1;
+  m.H = m.H + TK * S1 + G1;
+  m.V = m.V + V1;
+
+  // Second-order terms; at TK = TR the entropy terms take their limits.
+  double V2 = 0, G2 = 0, G3 = 0, S2 = 0, S3 = 0;
+  if (TK != TR && P != PR && P != PL) {
+    V2 = c * dP - c * dP * dT / D;
+    G2 = L * (dT / k) * c * f;
+    G3 = ((P - PL) * k - a * L) * (-c * dT / (k * k)) * f;
+    S2 = -G2 / dT;
+    S3 = -G3 / dT;
+  } else if (TK == TR) {
+    V2 = c * dP;
+    S2 = -(c / k) * L * f;
+    S3 = ((P - PL) * k - a * L) * (c / (k * k)) * f;
+  } else if (P != PR) {  // P = PL: the volume term alone
+    V2 = c * dP - c * dP * dT / D;
+  }
+  const double G4 = ((P * P - PL * PL) / 2.0 + (P - PL)) * c * f;
+
+  m.G = m.G + G2 + G3 + G4;
+  m.S = m.S + S2 + S3;
+  m.H = m.H + TK * (S2 + S3) + G2 + G3 + G4;
+  m.V = m.V + V2;
+}
+
+void MINERL(RunState& rs) {
+  Trace tr = rs.trace();
+  tr.enter("MINERL");
+  const double TR = sp(298.15f);
+  const double f = sp(0.023901488f);
+  const double P = rs.state.P;
+  const double TK = rs.state.TK;
+
+  int N = 0;  // running transition-mineral number
+  const int nmin = std::min(rs.rxn.NMIN, MXMIN);
+  for (int K = 1; K <= nmin; ++K) {
+    const int I = rs.spec.IMPOS(K);
+    const int ID = rs.spec.IDX(I);
+    MinEntry& m = rs.mindat(K);
+    if (rs.trndat.NTR >= 1 && ID >= 1500 && ID <= 1599) {
+      const PathResult path = PATH(rs, K, N);
+      if (path.IPATH != 1) {
+        PHTRAN(rs, I, K, N, path);
+        continue;
+      }
+    }
+
+    const double V = m.V;
+    const double I1 = CPINT(m.A, m.B, m.C, m.D, m.E, TR, TK);
+    const double J1 = CPTINT(m.A, m.B, m.C, m.D, m.E, TR, TK);
+    m.H = m.H0 + I1 + V * (P - PR) * f;
+    m.S = m.S0 + J1;
+    m.G = m.G0 - (TK - TR) * m.S0 - TK * J1 + I1 + V * (P - PR) * f;
+    m.CP = CPVAL(m.A, m.B, m.C, m.D, m.E, TR, TK);
+
+    if (ID == 1505 || ID == 1557) {
+      // The volume as loaded: VTM of the transition mineral (the mineral's
+      // own volume when it was not taken as one).
+      MineralState q{m.G, m.S, m.H, N >= 1 ? rs.trndat.VTM(N) : m.V};
+      lowPressureCorrection(P, TK, PR, q);
+      m.G = q.G;
+      m.S = q.S;
+      m.H = q.H;
+      m.V = q.V;
+    }
+  }
+  tr.line("      EXITING MINERL");
+}
+
+}  // namespace kw

@@ -1,0 +1,50 @@
+#pragma once
+// The dielectric constant of water from its density and temperature (D1),
+// its logarithmic derivatives at constant pressure or temperature (KIRKW),
+// and the region selection PTSORT, which calls the equation of state at every
+// point and the dielectric model only inside the region where it is computed.
+#include "driver/run_state.h"
+#include "fortio/trace.h"
+#include "water/water.h"
+#include "water/water_memory.h"
+
+namespace kw {
+
+// The dielectric polynomial and its partial derivatives at constant T or rho.
+struct D1Result {
+  double eps = 0;           // dielectric constant
+  double deps_drho = 0;     // d eps / d rho, cm3/g
+  double deps_dT = 0;       // d eps / dT, 1/K
+  double d2eps_drho2 = 0;   // d2 eps / d rho2
+  double d2eps_dT2 = 0;     // d2 eps / dT2
+  double d2eps_drhodT = 0;  // d2 eps / d rho dT
+};
+// rho in g/cm3, T in kelvin (T = 0 is taken as 0.01 K).
+D1Result D1(double rho, double T, const Trace& trace = {});
+
+// Dielectric constant and the derivatives of ln eps along an isobar or an
+// isotherm.
+struct KirkwResult {
+  double eps = 0;     // dielectric constant
+  double DLEDT = 0;   // d ln eps / dT at constant P, 1/K
+  double D2LEDT = 0;  // d2 ln eps / dT2 at constant P, 1/K^2
+  double DLEDP = 0;   // d ln eps / dP at constant T, 1/bar
+  double D2LEDP = 0;  // d2 ln eps / dP2 at constant T, 1/bar^2
+};
+// TC in degrees C, rho in g/cm3, alpha 1/K, beta 1/bar, dalphadT at constant
+// P (1/K^2), dbetadP at constant T (1/bar^2), all as HAAR returns them.
+KirkwResult KIRKW(double TC, double rho, double alpha, double beta, double dalphadT, double dbetadP,
+                  const Trace& trace = {});
+
+// True when (PW bars, TW degrees C) lies in the region where the dielectric
+// constant is computed (its boundaries belong to it).
+bool inDielectricRegion(double PW, double TW, const Trace& trace = {});
+
+// Water at (PW, TW) of the state. The density goes to eps.DENW; inside the
+// dielectric region the dielectric constant and its derivatives go to eps
+// and FIRMSG records the point (ILBLNK = 0); outside, eps keeps its dielectric
+// values and ILBLNK = 1. A density that did not converge is reported on the
+// report file. Returns the equation-of-state result (J/g).
+HaarResult PTSORT(RunState& rs, EpsRec& eps);
+
+}  // namespace kw

@@ -1,0 +1,35 @@
+// Saturation pressure of water: a three-term correlation up to 314 K and an
+// eight-term sum in half-integer powers of (1 - TK/647.25) above it.
+#include <cmath>
+
+#include "fortio/single.h"
+#include "water/water.h"
+
+namespace kw {
+
+namespace {
+
+// Coefficients of the high-temperature sum, PSC(1) to PSC(8).
+constexpr double PSC[8] = {sp(-7.8889166f), sp(2.5514255f), sp(-6.716169f),  sp(33.239495f),
+                           sp(-105.38479f), sp(174.35319f), sp(-148.39348f), sp(48.631602f)};
+
+}  // namespace
+
+double PSAT(double TC, const Trace& trace) {
+  trace.enter("PSAT");
+  const double TK = TC + sp(273.15f);
+  double PS;
+  if (TK <= 314.0) {
+    PS = std::exp(sp(6.3573118f) - sp(8858.843f) / TK + sp(607.56335f) / std::pow(TK, sp(0.6f)));
+  } else {
+    const double theta = TK / 647.25;
+    const double W = 1 - theta;
+    double S = 0;
+    for (int I = 1; I <= 8; ++I) S = S + PSC[I - 1] * std::pow(W, (I + 1) / 2.0);
+    PS = sp(220.93f) * std::exp(S / theta);
+  }
+  trace.line("      EXITING PSAT");
+  return PS;
+}
+
+}  // namespace kw

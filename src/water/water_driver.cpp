@@ -1,0 +1,105 @@
+// The water driver: water at the current state point in calories per mole on
+// the program's reference scale, the dielectric functions for the aqueous
+// species, and the fugacity of water.
+#include <cmath>
+
+#include "fortio/single.h"
+#include "water/dielectric.h"
+#include "water/fugacity.h"
+#include "water/water.h"
+
+namespace kw {
+
+namespace {
+
+// (cal/mol) per (J/g): molar mass 18.0153 g/mol times 0.23900573 cal/J.
+constexpr double CF = 4.3057600991010645;
+// Offsets from the equation-of-state scale to the program's scale.
+constexpr double SOFF = 3.5158000886440277;   // J/(g K)
+constexpr double HOFF = -15970.763999938965;  // J/g
+constexpr double GOFF = -13073.485000610352;  // J/g
+
+}  // namespace
+
+bool inDielectricRegion(double PW, double TW, const Trace& trace) {
+  if (PW > 5000.0) return false;
+  if (TW > 600.0) return false;
+  if (TW < 374.0) return !(PW < PSAT(TW, trace));
+  return !(PW < 250.0);
+}
+
+HaarResult PTSORT(RunState& rs, EpsRec& eps) {
+  const Trace tr = rs.trace();
+  tr.enter("PTSORT");
+  const double PW = rs.state.PW;
+  const double TW = rs.state.TW;
+  const double TK = TW + sp(273.15f);
+  const HaarResult h = HAAR(TK, PW, rs.water.PSEOS, tr);
+  if (!h.converged) {
+    rs.io.report.write(fio::format(
+        "('0',5X,'AT',F7.2,'K AND',F10.4,'BARS CONVERGENCE OF ','THE DENSITY WAS NOT ACHIEVED --'/10X,"
+        "'THE DENSITY IS',F8.6)",
+        {TK, PW, h.rho}));
+  }
+  eps.DENW = h.rho;
+  FirMsg& fir = rs.firmsg;
+  if (inDielectricRegion(PW, TW, tr)) {
+    const KirkwResult k = KIRKW(TW, h.rho, h.alpha, h.beta, h.dalphadT, h.dbetadP, tr);
+    eps.EPSW = k.eps;
+    eps.DLEDT = k.DLEDT;
+    eps.D2LEDT = k.D2LEDT;
+    eps.DLEDP = k.DLEDP;
+    eps.D2LEDP = k.D2LEDP;
+    fir.TFIR = TW;
+    fir.PFIR = PW;
+    fir.EFIR = k.eps;
+    fir.ILBLNK = 0;
+  } else {
+    fir.ILBLNK = 1;
+  }
+  tr.line("      EXITING PTSORT, ILBLNK= ", {fir.ILBLNK});
+  return h;
+}
+
+void WATER(RunState& rs) {
+  const Trace tr = rs.trace();
+  tr.enter("WATER");
+  StatePoint& st = rs.state;
+  st.PW = st.P;
+  st.TW = st.T;
+  EpsRec& e = rs.water.epsrec;
+  const HaarResult h = PTSORT(rs, e);
+
+  // Dielectric functions; outside the region from the values kept from the
+  // last point inside it. Before any dielectric constant has been computed
+  // in the run they stay zero.
+  WDiel& d = rs.wdiel;
+  if (e.EPSW != 0.0) {
+    const double r = 1.0 / e.EPSW;
+    d.WQ = e.DLEDP * r;
+    d.WX = (e.D2LEDT - e.DLEDT * e.DLEDT) * r;
+    d.WY = e.DLEDT * r;
+    d.WZ = -r;
+  } else {
+    d = WDiel{};
+  }
+
+  WProp& w = rs.wprop;
+  w.SW = (h.S + SOFF) * CF;
+  w.HW = (h.H + HOFF) * CF;
+  w.GW = (h.G + GOFF) * CF;
+  w.CPW = h.CP * CF;
+  w.VW = sp(18.0153f) / e.DENW;
+
+  // Fugacity from the Gibbs energy difference to steam at 1 bar.
+  const P1Result ref = P1(rs);
+  const double fln = (h.G - ref.G1B) / (st.TK * sp(0.46151f));
+  rs.water.fref.GWREF = w.GW;
+  rs.water.fref.FLNR = fln;
+  rs.water.fref.F1BAR = ref.F1;
+  w.FUGW = std::exp(fln) * ref.F1;
+  rs.PHIW = w.FUGW / st.P;
+  tr.line("      EXITING WATER");
+}
+
+}  // namespace kw
