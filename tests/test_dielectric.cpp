@@ -79,14 +79,15 @@ TEST(DielectricKirkw, DerivativesMatchFiniteDifferencesThroughTheEquationOfState
     const double ht = 0.05, hp = 1.0;
     const double l0 = std::log(k.eps);
     const double ltp = lnEps(c.TC + ht, c.P), ltm = lnEps(c.TC - ht, c.P);
-    const double lpp = lnEps(c.TC, c.P + hp), lpm = lnEps(c.TC, c.P - hp * (c.P > 1.5 ? 1.0 : 0.0));
+    const double lpp = lnEps(c.TC, c.P + hp);
     EXPECT_NEAR(k.DLEDT, (ltp - ltm) / (2 * ht), 1e-4 * std::abs(k.DLEDT));
     EXPECT_NEAR(k.D2LEDT, (ltp - 2 * l0 + ltm) / (ht * ht), 2e-3 * std::abs(k.D2LEDT));
     if (c.P > 1.5) {
+      const double lpm = lnEps(c.TC, c.P - hp);
       EXPECT_NEAR(k.DLEDP, (lpp - lpm) / (2 * hp), 1e-4 * std::abs(k.DLEDP));
       EXPECT_NEAR(k.D2LEDP, (lpp - 2 * l0 + lpm) / (hp * hp), 2e-2 * std::abs(k.D2LEDP));
     } else {
-      // At 1 bar a one-sided second-order difference.
+      // At 1 bar one-sided differences of second order.
       const double lp2 = lnEps(c.TC, c.P + 2 * hp);
       EXPECT_NEAR(k.DLEDP, (-3 * l0 + 4 * lpp - lp2) / (2 * hp), 1e-3 * std::abs(k.DLEDP));
       EXPECT_NEAR(k.D2LEDP, (l0 - 2 * lpp + lp2) / (hp * hp), 5e-2 * std::abs(k.D2LEDP));

@@ -185,7 +185,7 @@ TEST(FortioReadFixed, MineralRecord) {
   for (int i = 1; i <= 4; ++i) name += std::get<std::string>(v[i].get());
   for (int i = 5; i <= 12; ++i) formula += std::get<std::string>(v[i].get());
   EXPECT_EQ(name, "CALCITE        ");
-  EXPECT_EQ(formula, "   CaCO3" + std::string(24, ' '));  // short lines are padded with blanks
+  EXPECT_EQ(formula, "CaCO3" + std::string(27, ' '));  // short lines are padded with blanks
   const double expected[] = {-269880.0, -288552.0, 22.15, 36.934, 24.98, 5.24, -6.2, 0.0, 0.0};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(std::get<double>(v[13 + i].get()), expected[i]) << i;
   EXPECT_EQ(t.src.lineNumber(), 3);
@@ -214,10 +214,10 @@ TEST(FortioReadFixed, NumericFields) {
       {"15E2", "(F10.1)", 150.0},  // implied decimals, then the exponent
       {"  +7", "(F4.0)", 7.0},
       {"12345678", "(2X,F3.1)", 34.5},  // columns 3-5
-      {"  0.25", "(E6.0)", 0.25},       // E reads like F
+      {"  0.25", "(E6.1)", 0.25},       // E reads like F
   };
   for (const Case& c : cases) {
-    Text t(c.line);
+    Text t(std::string(c.line) + "\n");
     std::vector<Value> v;
     ASSERT_TRUE(readFixed(t.src, c.layout, v, "q")) << c.line;
     ASSERT_EQ(v.size(), 1u);

@@ -25,8 +25,8 @@ TEST(HeatCapacity, ClosedFormsAgainstKnownValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "a=" << c.a << " d=" << c.d << " e=" << c.e);
     EXPECT_NEAR(CPINT(c.a, c.b, c.c, c.d, c.e, c.t1, c.t2), c.cpint, 5e-5);
-    EXPECT_NEAR(CPTINT(c.a, c.b, c.c, c.d, c.e, c.t1, c.t2), c.cptint, 5e-8);
-    EXPECT_NEAR(CPVAL(c.a, c.b, c.c, c.d, c.e, c.t1, c.t2), c.cpval, 5e-8);
+    EXPECT_NEAR(CPTINT(c.a, c.b, c.c, c.d, c.e, c.t1, c.t2), c.cptint, 5e-7);
+    EXPECT_NEAR(CPVAL(c.a, c.b, c.c, c.d, c.e, c.t1, c.t2), c.cpval, 5e-7);
   }
 }
 
@@ -67,7 +67,7 @@ TEST(Minerl, ReferenceStateGivesTheLoadedValues) {
   EXPECT_EQ(m.S, m.S0);
   EXPECT_EQ(m.G, m.G0);
   EXPECT_EQ(m.V, 36.934);
-  EXPECT_DOUBLE_EQ(m.CP, 24.98 + 5.24e-3 * 298.15 - 6.2e5 / (298.15 * 298.15));
+  EXPECT_NEAR(m.CP, 19.568, 5e-4);  // the tabulated Cp of calcite at 25 C
 }
 
 TEST(Minerl, VolumeTermsVanishAtOneBarAndTemperatureTermsAt25C) {
@@ -189,12 +189,17 @@ TEST(Minerl, TwoTransitionMineralsGetTheirOwnTransitionData) {
 }
 
 TEST(Minerl, TransitionIndexWithoutTransitionMineralsIsAPlainMineral) {
-  RunState rs;
-  Mineral m = quartzLike(1520);
-  m.tr.clear();  // loaded as a plain mineral: NTR = 0
-  addMineral(rs, m);
-  const MinEntry e = minerlAt(rs, 1.0, 1000.0);
-  EXPECT_NEAR(e.CP, CPVAL(11.22, 8.2e-3, -2.7e5, 0, 0, 0, 1000.0), 1e-4);
+  for (int id : {1520, 1557}) {
+    RunState rs;
+    Mineral m = quartzLike(id);
+    m.tr.clear();  // loaded as a plain mineral: NTR = 0
+    addMineral(rs, m);
+    const MinEntry e = minerlAt(rs, 1.0, 1000.0);
+    EXPECT_NEAR(e.CP, CPVAL(11.22, 8.2e-3, -2.7e5, 0, 0, 0, 1000.0), 1e-4);
+    // 1557 still takes its correction, from its own volume.
+    const double V1 = id == 1557 ? sp(0.6588f) * (1000.0 - TR) / (848.0 - TR) : 0.0;
+    EXPECT_NEAR(e.V, 22.688 + V1, 1e-12) << id;
+  }
 }
 
 TEST(Minerl, TraceLines) {

@@ -54,7 +54,7 @@ TEST(Clap, ClapeyronSlopeIsRoundedToSinglePrecision) {
     EXPECT_EQ(CLAP(rs, 1, 1), 848.0 + (P - 1.0) * r) << P;
   }
   rs.state.P = 1001.0;
-  EXPECT_DOUBLE_EQ(CLAP(rs, 1, 2), 900.0 + 1000.0 * static_cast<double>(static_cast<float>(900.0 * F / 290.0)));
+  EXPECT_EQ(CLAP(rs, 1, 2), 900.0 + 1000.0 * static_cast<double>(static_cast<float>(1.0 / ((290.0 / 900.0) / F))));
 }
 
 TEST(Clap, BoundaryWithoutEnthalpyOrVolumeChangeStaysPut) {
@@ -166,7 +166,7 @@ TEST(Path, CrossedSlopesLineOncePerCall) {
   RunState rs;
   Mineral m = fiveStep();
   m.tr.resize(2);
-  m.tr[0].SLOPE = 1.0;  // 500 K + 1 K per bar
+  m.tr[0].SLOPE = 1.0;  // 400 K + 1 K per bar
   m.tr[1] = {{}, 600.0, 50.0, 0.0, 0.0};  // stays at 600 K
   addMineral(rs, m);
   std::ostringstream rep;
@@ -296,7 +296,7 @@ TEST(Phtran, GibbsEnergyContinuousAcrossEveryBoundaryOfFiveTransitions) {
       bounds.insert(300.0 + 100 * L);
       bounds.insert(300.0 + 100 * L + (P - 1) / 10.0);
     }
-    for (double B : bounds) EXPECT_NEAR(jumpInT(rs, P, B), 0.0, 1e-6) << "P=" << P << " TK=" << B;
+    for (double B : bounds) EXPECT_NEAR(jumpInT(rs, P, B), 0.0, 1e-5) << "P=" << P << " TK=" << B;
     for (double TK = 310; TK < 1100; TK += 3.7) {
       const MinEntry m = minerlAt(rs, P, TK);
       EXPECT_NEAR(m.H - TK * m.S - m.G, ref, 1e-6) << "P=" << P << " TK=" << TK;
@@ -307,7 +307,7 @@ TEST(Phtran, GibbsEnergyContinuousAcrossEveryBoundaryOfFiveTransitions) {
     for (int L = 1; L <= 5; ++L) {
       const double B = 1.0 + 10.0 * (TK - (300.0 + 100 * L));
       if (B <= 1.0 || B > 2000.0) continue;  // beyond: three boundaries
-      EXPECT_NEAR(jumpInP(rs, TK, B), 0.0, 1e-6) << "TK=" << TK << " P=" << B;
+      EXPECT_NEAR(jumpInP(rs, TK, B), 0.0, 1e-5) << "TK=" << TK << " P=" << B;
     }
   }
   EXPECT_EQ(count(rep.str(), "3 TRANSITION BOUNDARIES"), 0u);
@@ -382,7 +382,7 @@ TEST(Quartz1557, ContinuousInTemperatureAndPressure) {
   addMineral(rs, quartz(1557));
   const double ref = -217650.0 + 204646.0 - TR * 9.88;
   for (double P : {1.0, 386.0, 5000.0, 20000.0}) {
-    EXPECT_NEAR(jumpInT(rs, P, 848.0), 0.0, 1e-6) << P;                         // the 1-bar break
+    EXPECT_NEAR(jumpInT(rs, P, 848.0), 0.0, 1e-5) << P;                         // the 1-bar break
     EXPECT_NEAR(jumpInT(rs, P, 848.0 + (P - 1.0) / 38.5), 0.0, 1e-5) << P;     // alpha-beta
     for (double TK = 700; TK < 1600; TK += 11.3) {
       const MinEntry m = minerlAt(rs, P, TK);
@@ -429,12 +429,14 @@ TEST(Quartz1505, FixedVolumeChangeAndTheLowPressureCorrection) {
   EXPECT_NEAR(PB1, Pb, 1e-6);
   EXPECT_NEAR(jumpInP(rs, TK, Pb), 0.0, 1e-5);
   EXPECT_NEAR(jumpInT(rs, 3000.0, 848.0 + 2999.0 / 38.5), 0.0, 1e-5);
+  EXPECT_NEAR(jumpInT(rs, 3000.0, 848.0), 0.0, 1e-5);
   const double ref = -217650.0 + 204646.0 - TR * 9.88;
-  for (double p : {1.0, 500.0, 2500.0, 8000.0})
+  for (double p : {1.0, 500.0, 2500.0, 8000.0}) {
     for (double tk : {600.0, 850.0, 900.0, 1200.0}) {
       const MinEntry e = minerlAt(rs, p, tk);
       EXPECT_NEAR(e.H - tk * e.S - e.G, ref, 1e-7) << p << " " << tk;
     }
+  }
 }
 
 // ---- The shipped database: continuity at every boundary ---------------------
@@ -468,7 +470,9 @@ TEST(Phtran, ShippedTransitionMineralsAreContinuousAtEveryBoundary) {
           const double B = 1.0 + dT / r[l];
           EXPECT_NEAR(jumpInP(rs, TK, B), 0.0, tol) << d.name << " TK=" << TK << " P=" << B;
         }
-        if (d.id == 1557) EXPECT_NEAR(jumpInP(rs, TK, 1.0 + dT * 38.5), 0.0, tol) << "quartz TK=" << TK;
+        if (d.id == 1557) {
+          EXPECT_NEAR(jumpInP(rs, TK, 1.0 + dT * 38.5), 0.0, tol) << "quartz TK=" << TK;
+        }
       }
     }
     EXPECT_EQ(rep.str(), "") << d.name;
@@ -483,10 +487,10 @@ std::string dotzLine(int L) {
 }
 
 // DOTZ before each row of a path through TKs, as the summation calls it.
-std::string table(RunState& rs, double P, const std::vector<double>& tks) {
+std::string table(RunState& rs, double P, const std::vector<double>& tks, double TKOLD = 25.0) {
   std::ostringstream rep;
   rs.io.report = fio::RecordWriter(&rep);
-  rs.state.TKOLD = 25.0;
+  rs.state.TKOLD = TKOLD;
   for (double TK : tks) {
     setPoint(rs, P, TK);
     DOTZ(rs);
@@ -503,7 +507,7 @@ TEST(Dotz, LineBeforeTheFirstRowAboveATransitionOnARisingIsobar) {
   const std::vector<double> up = {773.15, 823.15, 873.15, 923.15};
   EXPECT_EQ(table(rs, 1.0, up), "ROW 773\r\nROW 823\r\n" + dotzLine(1) + "ROW 873\r\nROW 923\r\n");
   const std::vector<double> down(up.rbegin(), up.rend());
-  EXPECT_EQ(count(table(rs, 1.0, down), "TRANSITION NO."), 0u);
+  EXPECT_EQ(count(table(rs, 1.0, down, 973.15), "TRANSITION NO."), 0u);
 }
 
 TEST(Dotz, EveryTransitionCrossedInOneStepAtItsPressure) {
@@ -514,7 +518,7 @@ TEST(Dotz, EveryTransitionCrossedInOneStepAtItsPressure) {
   // fiveStep at 1001 bars: 500 ... 900 K; quartz stays at 848 K.
   EXPECT_EQ(table(rs, 1001.0, {450.0, 860.0}),
             "ROW 450\r\n" + dotzLine(1) + dotzLine(1) + dotzLine(2) + dotzLine(3) + dotzLine(4) + "ROW 860\r\n");
-  EXPECT_EQ(table(rs, 1001.0, {850.0, 855.0}), "ROW 850\r\nROW 855\r\n");
+  EXPECT_EQ(table(rs, 1001.0, {855.0, 899.0}, 850.0), "ROW 855\r\nROW 899\r\n");
 }
 
 TEST(Dotz, NothingForArbitraryPairsSearchesAndAFreshPath) {

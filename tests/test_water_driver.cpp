@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include "driver/run_state.h"
@@ -249,8 +248,17 @@ TEST(WaterDriver, TraceLines) {
   EXPECT_NE(out.find("ENTERING D1"), std::string::npos);
   EXPECT_NE(out.find("ENTERING P1"), std::string::npos);
   EXPECT_NE(out.find("     EXITING WATER"), std::string::npos);
-  EXPECT_TRUE(std::regex_search(out, std::regex("     EXITING PTSORT, ILBLNK= +0\r\n")));
-  EXPECT_TRUE(std::regex_search(out, std::regex("     EXITING PTSORT, ILBLNK= +1\r\n")));
+  // The exit lines of PTSORT carry ILBLNK: 0 inside the region, 1 outside.
+  std::string values;
+  const std::string key = "     EXITING PTSORT, ILBLNK= ";
+  for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+    std::size_t v = at + key.size();
+    while (v < out.size() && out[v] == ' ') ++v;
+    const std::size_t end = out.find("\r\n", v);
+    ASSERT_NE(end, std::string::npos);
+    values += out.substr(v, end - v) + ";";
+  }
+  EXPECT_EQ(values, "0;1;");
 }
 
 // ---- fugacity ------------------------------------------------------------

@@ -291,23 +291,48 @@ class Value {
 
 // Applies the layout to the values; returns the records, each with its
 // carriage-control character first (records may be empty strings).
+//   - '/' ends the current record; the end of the layout ends the last one
+//     ("(A//)" gives "A", "", ""; "(//'X')" gives "", "", "X").
+//   - Output stops at the first I, F, E or A field that has no value left,
+//     after the '/', nX and literals before it; the record being built is
+//     kept.
+//   - Values left when the layout ends: a new record, and the layout starts
+//     again at its last top-level group (with that group's repeat count), or
+//     at its beginning when it has no group. Values that no field can take
+//     are a programming error (std::logic_error).
+//   - An integer in an F or E field is converted to double; a real in an I
+//     field is truncated toward zero (asterisks when it is not finite or
+//     beyond 64 bits). Text in a numeric field, or a number in an A field,
+//     is a programming error (std::logic_error).
+//   - Aw: a longer text gives its first w characters, a shorter one is
+//     right-justified; A alone writes the text as it stands.
 std::vector<std::string> format(Layout layout, std::span<const Value> values);
 std::vector<std::string> format(Layout layout, std::initializer_list<Value> values);
 
 // Single edit descriptors, exposed for tests and for callers that build a
-// field by hand.
+// field by hand. Each gives exactly w characters, w asterisks when the value
+// does not fit; NaN and the infinities are written "NaN", "Inf", "-Inf"
+// (right-justified). F and E round the exact binary value correctly, exact
+// ties away from zero (0.125 in F5.2 -> "  .13"); no sign is written when
+// every printed digit is zero (-0.0004 in F9.3 -> "     .000"). F with d = 0
+// keeps "0." for values below one half; E needs d >= 1 and writes an
+// exponent of three digits in place of the E (.1000+101). A width below 1
+// is a programming error (std::logic_error).
 std::string fmtI(std::int64_t v, int w);
 std::string fmtF(double v, int w, int d);
 std::string fmtE(double v, int w, int d);
 
 // Free-format ("list-directed") text of values, for debug trace lines:
-// each value preceded by blanks, reals with enough digits to identify them.
+// integers as a blank and their digits (" 12"), reals as two blanks and the
+// shortest text that reads back as the same double, always with a point or
+// an exponent ("  100.0", "  0.1", "  1E+20"), text as it stands.
 std::string freeText(std::initializer_list<Value> values);
 
 // ---- Output sinks -------------------------------------------------------
 
 // Report file and "outplt": every record is written as it stands, carriage
-// control included, followed by CR LF.
+// control included, followed by CR LF; the stream is flushed after each
+// write. Without a stream (default) nothing is written.
 class RecordWriter {
  public:
   RecordWriter() = default;
@@ -323,8 +348,10 @@ class RecordWriter {
 
 // The console: the carriage-control character is not shown; it decides the
 // spacing before the line (' ' new line, '0' one empty line first, '1' a new
-// page (form feed), '+' the same line again (carriage return)). Lines end
-// with CR LF.
+// page (form feed), '+' the same line again (carriage return; the program
+// writes no such records)). Any other character counts as a blank and is
+// dropped too; an empty record is an empty line. Lines end with CR LF; the
+// stream is flushed after each record. Without a stream nothing is written.
 class ConsoleWriter {
  public:
   ConsoleWriter() = default;
@@ -345,9 +372,10 @@ class InputSource {
  public:
   InputSource() = default;
   InputSource(std::istream* is, std::string name) : is_(is), name_(std::move(name)) {}
-  // Reads the next line; false at the end of the input (nothing read).
+  // Reads the next line without its line end (a trailing CR is dropped);
+  // false at the end of the input (nothing read) or without a stream.
   bool nextLine(std::string& line);
-  void rewind();  // back to the first line (files only)
+  void rewind();  // back to the first line (files only): clears the stream state, line count 0
   const std::string& name() const { return name_; }
   int lineNumber() const { return line_; }  // number of the last line read (1-based)
   bool attached() const { return is_ != nullptr; }
@@ -366,22 +394,36 @@ struct FreeField {
 };
 
 // A free-format read: starts on a new line, takes values separated by blanks,
-// commas or line ends, may continue over several lines, and skips the rest of
-// its last line. Integers must be written as integers; reals accept the usual
-// forms (1, 1., .5, -2.5E+3, 1D3). NaN, infinities and values out of range are
-// refused. `question` names the dialog question (or the record) for messages.
-// Throws InputError on a malformed value or on the end of the input.
+// tabs, commas or line ends, may continue over several lines, and skips the
+// rest of its last line. An integer is [sign]digits within 32 bits; a real is
+// [sign](digits[.[digits]] | .digits)[(E|e|D|d)[sign]digits] (1, 1., .5,
+// -2.5E+3, 1D3). NaN, infinities, hexadecimal forms, repeat counts (3*1.5),
+// and reals beyond the double range are refused; reals below it read as 0.
+// An empty value (two commas, or a comma first) is refused. Values are
+// stored as they are read. `question` names the dialog question or the
+// record for messages. Throws InputError, with messages like
+//   rxn.dat, line 7, column 12, path range: field PMIN: "abc" is not a number
+//   rxn.dat, line 2, column 3, counts: field NAQ: empty value before ','
+//   the keyboard, end of input after line 4, answer to "SET ICON": no value for field ICON
 void readFree(InputSource& src, std::span<const FreeField> fields, std::string_view question);
 void readFree(InputSource& src, std::initializer_list<FreeField> fields, std::string_view question);
 
-// A fixed-field read of one layout (I, F, A, X and '/' descriptors, repeat
-// counts and groups) over one or more lines. Numeric fields: blanks ignored,
-// all blank = 0, a written decimal point overrides the implied one, exponents
-// allowed. A fields take the characters as they stand (a short line is padded
-// with blanks). Integer fields come back as int64, F fields as double, A
-// fields as std::string. Returns false when the input ends before the first
-// line of the record (nothing read); an end of input within the record is an
-// InputError. `what` names the record for messages.
+// A fixed-field read of one layout (I, F, E, Aw, nX and '/' descriptors,
+// repeat counts and groups) over one or more lines, by columns from column 1
+// of each line; a short line is padded with blanks, columns beyond the
+// layout are ignored. Numeric fields: blanks ignored anywhere ("1 2" is 12),
+// all blank = 0, optional sign; Iw within 32 bits; Fw.d (and Ew.d, read
+// alike) without a written point takes the last d digits as decimals, a
+// written point overrides that, exponents 1.5E3, 1.5D3, 1.5+3, 1.5E 3 are
+// allowed; NaN and infinities are refused. Aw takes the w characters as they
+// stand. `out` is replaced: integer fields come back as int64, F and E
+// fields as double, A fields as std::string. Returns false when the input
+// ends before the first line of the record (nothing read); an end of input
+// within the record or a malformed field is an InputError, e.g.
+//   magic.dat, line 12, columns 6-20 (F15.0), mineral record: "12.3.4" is not a number
+//   magic.dat, end of input after line 12, mineral record: the record is incomplete
+// `what` names the record for messages. A literal or an A without width in
+// the layout is a programming error (std::logic_error).
 bool readFixed(InputSource& src, Layout layout, std::vector<Value>& out, std::string_view what);
 
 }  // namespace fio
