@@ -27,8 +27,8 @@ TEST(Startup, StopFirstLeavesBothFilesCreatedAndEmpty) {
   EXPECT_NE(fs.openExisting("outplt"), nullptr);
   // the banner, the questions, the end of the run
   EXPECT_EQ(r.console,
-            "\r\n\r\n          PROGRAM KWOLAN 2\r\n          CALCULATES THERMODYNAMIC PROPERTIES OF REACTIONS\r\n"
-            "          FOR MINERALS, IONS, GASES AND WATER\r\n\r\n\r\n\r\n"
+            "\r\n\r\n         PROGRAM KWOLAN 2\r\n         CALCULATES THERMODYNAMIC PROPERTIES OF REACTIONS\r\n"
+            "         FOR MINERALS, IONS, GASES AND WATER\r\n\r\n\r\n\r\n"
             "IS THE DATA FROM: 1) A FILE  2) KEYBOARD  ?    \r\n"
             "FILENAME FOR OUTPUT??   \r\n"
             "TITLE=????   IF TITLE='STOP', ROUTINE EXITS\r\n\r\n"
@@ -92,8 +92,8 @@ TEST(Loader, ParticipantsInDatabaseOrderWhateverTheOrderTyped) {
   auto r = runFile(rxn, smallDb());
   ASSERT_EQ(r.status, 0) << r.errors;
   const auto& c = r.console;
-  const auto m = c.find(" 38     KYANITE"), a = c.find(" 2003 NA+"), g = c.find(" 1305     CARBON"),
-             t = c.find(" 1557     QUARTZ");
+  const auto m = c.find("\n  38 KYANITE"), a = c.find("\n2003 NA+"), g = c.find("\n1305 CARBON"),
+             t = c.find("\n1557 QUARTZ");
   ASSERT_NE(m, std::string::npos);
   ASSERT_NE(a, std::string::npos);
   ASSERT_NE(g, std::string::npos);
@@ -132,9 +132,9 @@ TEST(Loader, SameIndexTwiceGivesTwoParticipants) {
   auto r = runFile(rxn, smallDb());
   ASSERT_EQ(r.status, 0) << r.errors;
   // kyanite = kyanite: every property change is zero
-  EXPECT_NE(r.report.find(" KYANITE            1.000"), std::string::npos);
-  EXPECT_NE(r.report.find(" KYANITE           -1.000"), std::string::npos);
-  EXPECT_NE(r.plot.find("    1.0   25.0    .0000E+00   .0000E+00   .0000E+00   .0000E+00   .0000E+00   .0000E+00"),
+  EXPECT_NE(r.report.find("\n KYANITE           1.000     -616897."), std::string::npos);
+  EXPECT_NE(r.report.find("\n KYANITE          -1.000     -616897."), std::string::npos);
+  EXPECT_NE(r.plot.find("\n     1.0   25.0   .0000E+00   .0000E+00   .0000E+00   .0000E+00   .0000E+00   .0000E+00\r\n"),
             std::string::npos)
       << r.plot;
 }
@@ -159,7 +159,7 @@ TEST(Errors, MalformedNumberInReactionFileKeepsTheReportWritten) {
   EXPECT_NE(r.errors.find("IECHO"), std::string::npos) << r.errors;
   // the first reaction's tables, rows and plot lines are all there
   EXPECT_NE(r.report.find("KYANITE"), std::string::npos);
-  EXPECT_NE(r.plot.find("    1.0   25.0"), std::string::npos);
+  EXPECT_NE(r.plot.find("\n     1.0   25.0"), std::string::npos);
   // and the separator of the second reaction was written before its title
   EXPECT_NE(r.report.find(std::string(130, '*')), std::string::npos);
 }
@@ -204,13 +204,13 @@ TEST(Dialog, DebugTraceStartsWithItsTitle) {
   auto r = runFile(rxn, smallDb());
   ASSERT_EQ(r.status, 0) << r.errors;
   const auto debugTitle = r.report.find("DEBUG    RUN");
-  const auto firstTrace = r.console.find(" ENTERING ");
+  const auto firstTrace = r.console.find("\nENTERING ");
   ASSERT_NE(firstTrace, std::string::npos);
   EXPECT_GT(firstTrace, r.console.find("FIRST"));
   EXPECT_NE(debugTitle, std::string::npos);
   // the trace goes on for the third reaction
-  EXPECT_NE(r.console.find("ENTERING SUMREF", r.console.find("THIRD")), std::string::npos);
-  EXPECT_NE(r.console.find("      EXITING PTGET P,T= "), std::string::npos);
+  EXPECT_NE(r.console.find("\nENTERING SUMREF", r.console.find("THIRD")), std::string::npos);
+  EXPECT_NE(r.console.find("\n     EXITING PTGET P,T= "), std::string::npos);
 }
 
 TEST(Dialog, StoppingIsAnOrdinaryTitle) {

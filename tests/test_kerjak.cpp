@@ -367,6 +367,9 @@ TEST(KerjakNewrap, TheRootNearestTheStartingVolumeIsTaken) {
   const VolumeResult bad = NEWRAP(st, p.BH2O, p.CH2O, p.DH2O, p.EH2O, 5.0);
   EXPECT_TRUE(bad.safeguarded);
   EXPECT_NEAR(bad.V, liq.V, 0.05);
+  const VolumeResult nan = NEWRAP(st, p.BH2O, p.CH2O, p.DH2O, p.EH2O, std::nan(""));
+  EXPECT_TRUE(nan.root);
+  EXPECT_NEAR(nan.V, liq.V, 0.05);  // the smallest physical root
 }
 
 TEST(KerjakNewrap, TheUnstableBranchIsNeverReturned) {

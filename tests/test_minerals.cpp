@@ -202,6 +202,15 @@ TEST(Minerl, TransitionIndexWithoutTransitionMineralsIsAPlainMineral) {
   }
 }
 
+TEST(Minerl, MineralMissingFromTheDatabaseDoesNotStopTheCalculation) {
+  RunState rs;
+  addMineral(rs, calcite());
+  rs.rxn.NMIN = 2;  // the second mineral was not found: no position
+  const MinEntry m = minerlAt(rs, 1000.0, 500.0);
+  EXPECT_TRUE(std::isfinite(m.G));
+  EXPECT_EQ(rs.mindat(2).G, 0.0);
+}
+
 TEST(Minerl, TraceLines) {
   RunState rs;
   addMineral(rs, quartzLike(1509));

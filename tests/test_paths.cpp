@@ -67,7 +67,7 @@ TEST(Paths, IsobarsIsothermsAndGrid) {
 TEST(Paths, PlotHeadingCarriesThePathOption) {
   auto r = runFile(std::string(kKySil) + "2\n1000 1000 1000 100 100 100\n", kwtest::shippedDatabase());
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.plot.substr(0, 26), "\r\n 2 KYANITE = SILLIMANITE ");
+  EXPECT_EQ(r.plot.find("\r\n 2 KYANITE = SILLIMANITE   "), 0u);
 }
 
 TEST(Paths, SaturationCurve) {
@@ -87,7 +87,7 @@ TEST(Paths, PairsTypedAtTheKeyboardEndAtANegativePressure) {
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(plotPoints(r.plot), (Points{{0, 25}, {2000, 500}}));
   // each result is shown on the console at once
-  EXPECT_NE(r.console.find(" P=  2000.00  T=   500.00  dG= "), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("\nP=  2000.00  T=   500.00  dG= "), std::string::npos) << r.console;
   EXPECT_NE(r.console.find("  lnK= "), std::string::npos);
 }
 
@@ -138,9 +138,9 @@ TEST(Paths, EveryIsothermCrossesTenKilobarsAfresh) {
   std::istringstream f(full.plot), l(low.plot);
   std::string line;
   while (std::getline(f, line))
-    if (line.rfind("   4000.0", 0) == 0 || line.rfind("   8000.0", 0) == 0) fullLines.push_back(line);
+    if (line.rfind("  4000.0", 0) == 0 || line.rfind("  8000.0", 0) == 0) fullLines.push_back(line);
   while (std::getline(l, line))
-    if (line.rfind("   4000.0", 0) == 0 || line.rfind("   8000.0", 0) == 0) lowLines.push_back(line);
+    if (line.rfind("  4000.0", 0) == 0 || line.rfind("  8000.0", 0) == 0) lowLines.push_back(line);
   EXPECT_EQ(fullLines.size(), 6u);
   EXPECT_EQ(fullLines, lowLines);
   EXPECT_EQ(plotPoints(full.plot).size(), 12u);
@@ -178,7 +178,7 @@ TEST(TeqSeries, TargetOutsideTheBracketIsReportedAndTheSearchGoesOn) {
       << r.report;
   EXPECT_NE(r.report.find("          LN K(T1) ="), std::string::npos);
   // both pressures searched, neither gives a plot line
-  EXPECT_NE(r.console.find(" P=  2000.0 BARS"), std::string::npos);
+  EXPECT_NE(r.console.find("\nP=  2000.0 BARS"), std::string::npos);
   EXPECT_TRUE(plotPoints(r.plot).empty());
 }
 

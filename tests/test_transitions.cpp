@@ -82,7 +82,7 @@ TEST(Clap, BoundaryWithoutEnthalpyOrVolumeChangeStaysPut) {
 
 // ---- PATH -------------------------------------------------------------------
 
-TEST(Path, EveryCodeFromItsPoint) {
+TEST(PathCode, EveryCodeFromItsPoint) {
   struct Case {
     double P, TK;
     int code;
@@ -109,7 +109,7 @@ TEST(Path, EveryCodeFromItsPoint) {
   EXPECT_EQ(rs.mindat(1).V, 50.0);
 }
 
-TEST(Path, AtOneBarNoBoundaryIsCrossedBack) {
+TEST(PathCode, AtOneBarNoBoundaryIsCrossedBack) {
   RunState rs;
   addMineral(rs, fiveStep());
   const std::pair<double, int> cases[] = {{320, 1}, {450, 3}, {550, 4}, {650, 7}, {750, 10}, {850, 13}, {1500, 13}};
@@ -130,7 +130,7 @@ TEST(Path, AtOneBarNoBoundaryIsCrossedBack) {
   }
 }
 
-TEST(Path, VolumeTermsVanishAtOneBar) {
+TEST(PathCode, VolumeTermsVanishAtOneBar) {
   for (double TK : {450.0, 550.0, 650.0, 750.0, 850.0}) {
     RunState a, b;
     addMineral(a, fiveStep());
@@ -145,7 +145,7 @@ TEST(Path, VolumeTermsVanishAtOneBar) {
   }
 }
 
-TEST(Path, ThreeBoundariesKeepTheTwoBoundaryCode) {
+TEST(PathCode, ThreeBoundariesKeepTheTwoBoundaryCode) {
   const std::string line = "  " + std::string(20, 'X') +
                            " PRESSURE INTEGRAL HAS CROSSED 3 TRANSITION BOUNDARIES -- COMPUTATION BELOW INCORRECT" +
                            std::string(15, 'X') + "\r\n";
@@ -162,7 +162,7 @@ TEST(Path, ThreeBoundariesKeepTheTwoBoundaryCode) {
   }
 }
 
-TEST(Path, CrossedSlopesLineOncePerCall) {
+TEST(PathCode, CrossedSlopesLineOncePerCall) {
   RunState rs;
   Mineral m = fiveStep();
   m.tr.resize(2);
@@ -180,7 +180,7 @@ TEST(Path, CrossedSlopesLineOncePerCall) {
   EXPECT_EQ(count(rep.str(), "CLAPYRON SLOPES HAVE CROSSED"), 2u);
 }
 
-TEST(Path, NearATransitionTemperature) {
+TEST(PathCode, NearATransitionTemperature) {
   RunState rs;
   Mineral m = fiveStep();
   addMineral(rs, m);
@@ -506,6 +506,8 @@ TEST(Dotz, LineBeforeTheFirstRowAboveATransitionOnARisingIsobar) {
   addMineral(rs, quartz(1557));
   const std::vector<double> up = {773.15, 823.15, 873.15, 923.15};
   EXPECT_EQ(table(rs, 1.0, up), "ROW 773\r\nROW 823\r\n" + dotzLine(1) + "ROW 873\r\nROW 923\r\n");
+  // A row exactly at the transition temperature is neither below nor above it.
+  EXPECT_EQ(count(table(rs, 1.0, {823.15, 848.0, 873.15}), "TRANSITION NO."), 0u);
   const std::vector<double> down(up.rbegin(), up.rend());
   EXPECT_EQ(count(table(rs, 1.0, down, 973.15), "TRANSITION NO."), 0u);
 }

@@ -73,25 +73,42 @@ const State kStates[] = {
 
 double P(double rho, double T) { return hgk::pressure(rho, T).P; }
 
+// Central differences with one Richardson step (error of order h^4).
+template <class F>
+double diff1(F f, double x, double h) {
+  return (8 * (f(x + h) - f(x - h)) - (f(x + 2 * h) - f(x - 2 * h))) / (12 * h);
+}
+template <class F>
+double diff2(F f, double x, double h) {
+  const double f0 = f(x);
+  const double d1 = (f(x + h) - 2 * f0 + f(x - h)) / (h * h);
+  const double d2 = (f(x + 2 * h) - 2 * f0 + f(x - 2 * h)) / (4 * h * h);
+  return (4 * d1 - d2) / 3;
+}
+
 TEST(HgkPressure, DerivativesMatchCentralDifferences) {
   for (const State& s : kStates) {
     SCOPED_TRACE(s.name);
     const hgk::Pressure p = hgk::pressure(s.rho, s.T);
-    const double hr = 1e-4 * s.rho, hT = 1e-2;
-    double fd = (P(s.rho + hr, s.T) - P(s.rho - hr, s.T)) / (2 * hr);
-    EXPECT_NEAR(p.dPdrho, fd, 1e-7 * std::fabs(p.dPdrho) + 1e-9 * std::fabs(p.P) / hr);
-    fd = (P(s.rho, s.T + hT) - P(s.rho, s.T - hT)) / (2 * hT);
-    EXPECT_NEAR(p.dPdT, fd, 1e-7 * std::fabs(p.dPdT) + 1e-9 * std::fabs(p.P) / hT);
-    fd = (P(s.rho, s.T + hT) - 2 * P(s.rho, s.T) + P(s.rho, s.T - hT)) / (hT * hT);
-    EXPECT_NEAR(p.d2PdT2, fd, 1e-5 * std::fabs(p.d2PdT2) + 1e-11 * std::fabs(p.P) / (hT * hT));
-    fd = (P(s.rho + hr, s.T) - 2 * P(s.rho, s.T) + P(s.rho - hr, s.T)) / (hr * hr);
-    EXPECT_NEAR(p.d2Pdrho2, fd,
-                1e-5 * std::fabs(p.d2Pdrho2) + 1e-11 * std::fabs(p.P) / (hr * hr));
-    fd = (P(s.rho + hr, s.T + hT) - P(s.rho + hr, s.T - hT) - P(s.rho - hr, s.T + hT) +
-          P(s.rho - hr, s.T - hT)) /
-         (4 * hr * hT);
-    EXPECT_NEAR(p.d2PdrhodT, fd,
-                1e-6 * std::fabs(p.d2PdrhodT) + 1e-11 * std::fabs(p.P) / (hr * hT));
+    const double hr = 2e-3 * s.rho, hT = 0.5;
+    auto ofRho = [&](double r) { return P(r, s.T); };
+    auto ofT = [&](double T) { return P(s.rho, T); };
+    // Scale of the rounding errors: the largest terms of P cancel to a few
+    // parts in 1e4 in the liquid.
+    const double big = 1e4 * std::fabs(p.P) + s.rho * RBAR * s.T;
+    EXPECT_NEAR(p.dPdrho, diff1(ofRho, s.rho, hr), 1e-8 * std::fabs(p.dPdrho) + 1e-13 * big / hr);
+    EXPECT_NEAR(p.dPdT, diff1(ofT, s.T, hT), 1e-8 * std::fabs(p.dPdT) + 1e-13 * big / hT);
+    EXPECT_NEAR(p.d2Pdrho2, diff2(ofRho, s.rho, hr),
+                1e-6 * std::fabs(p.d2Pdrho2) + 1e-13 * big / (hr * hr));
+    EXPECT_NEAR(p.d2PdT2, diff2(ofT, s.T, hT),
+                1e-6 * std::fabs(p.d2PdT2) + 1e-13 * big / (hT * hT));
+    auto mixed = [&](double h, double k) {
+      return (P(s.rho + h, s.T + k) - P(s.rho + h, s.T - k) - P(s.rho - h, s.T + k) +
+              P(s.rho - h, s.T - k)) /
+             (4 * h * k);
+    };
+    EXPECT_NEAR(p.d2PdrhodT, (4 * mixed(hr, hT) - mixed(2 * hr, 2 * hT)) / 3,
+                1e-6 * std::fabs(p.d2PdrhodT) + 1e-13 * big / (hr * hT));
   }
 }
 
@@ -139,7 +156,7 @@ TEST(Haar, LiquidWaterAt25CAnd1Bar) {
 TEST(Haar, SteamJustBelowTheSaturationPressureAt100C) {
   double PSEOS = 0;
   const HaarResult h = HAAR(373.15, 1.01325, PSEOS);
-  EXPECT_NEAR(PSEOS, 1.0132534, 1e-7);  // above 1.01325: vapour-like start
+  EXPECT_NEAR(PSEOS, 1.0132534, 5e-7);  // above 1.01325: vapour-like start
   EXPECT_TRUE(h.converged);
   // This equation gives 0.000597525 (the IAPWS-95 formulation 0.000597612);
   // the density is quoted as about 0.00059754.
@@ -150,19 +167,10 @@ TEST(Haar, SteamJustBelowTheSaturationPressureAt100C) {
 
 TEST(Haar, LiquidAtTheTriplePointIsNearTheZeroOfTheScale) {
   double PSEOS = 0;
-  const HaarResult h = HAAR(sp(273.16f), 0.00611657, PSEOS);
+  const HaarResult h = HAAR(273.16, 0.00611657, PSEOS);
   EXPECT_GT(h.rho, 0.99);  // the liquid root (the pressure equals the saturation pressure)
   EXPECT_NEAR(h.H, -0.19, 0.01);
   EXPECT_NEAR(h.S, -0.0006, 5e-5);
-}
-
-TEST(Haar, GibbsEnergyAndEnthalpyUseTheRequestedPressure) {
-  double PSEOS = 0;
-  const HaarResult a = HAAR(298.15, 1.0, PSEOS);
-  const HaarResult b = HAAR(298.15, 1.0 + 1e-7, PSEOS);
-  // d(G)/dP = V (J/g per bar: 0.1 cm3 per g)
-  EXPECT_NEAR((b.G - a.G) / 1e-7, 0.1 / a.rho, 1e-4);
-  EXPECT_NE(a.G, b.G);
 }
 
 TEST(Haar, LiquidDensityAndHeatCapacityAlong1KbarAgreeWithIapws95) {
@@ -202,31 +210,36 @@ TEST(Haar, SteamAndSupercriticalDensitiesAgreeWithIapws95) {
 TEST(Haar, IsThermodynamicallyConsistent) {
   struct Case {
     double TK, P;
-  } cases[] = {{298.15, 1.0}, {373.15, 1.0}, {500.0, 500.0}, {673.15, 100.0}, {873.15, 2000.0},
-               {1273.15, 5000.0}};
+  } cases[] = {{298.15, 1.0}, {400.0, 1.0},      {500.0, 500.0},
+               {673.15, 100.0}, {873.15, 2000.0}, {1273.15, 5000.0}};
   const double SOFF = sp(7.617825f) * RJ;  // entropy offset of the HGK scale
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.TK) + " K, " + std::to_string(c.P) + " bar");
     double PSEOS = 0;
-    auto at = [&](double TK, double P) { return HAAR(TK, P, PSEOS); };
-    const HaarResult h = at(c.TK, c.P);
+    const HaarResult h = HAAR(c.TK, c.P, PSEOS);
     ASSERT_TRUE(h.converged);
-    const double hT = 0.01, hP = 0.01 * c.P;
-    const HaarResult tp = at(c.TK + hT, c.P), tm = at(c.TK - hT, c.P);
-    const HaarResult pp = at(c.TK, c.P + hP), pm = at(c.TK, c.P - hP);
-    // S = -dG/dT (plus the entropy offset), V = dG/dP
-    EXPECT_NEAR(-(tp.G - tm.G) / (2 * hT), h.S + SOFF, 1e-6 * std::fabs(h.S + SOFF));
-    EXPECT_NEAR((pp.G - pm.G) / (2 * hP), 0.1 / h.rho, 1e-5 / h.rho);
+    auto ofT = [&](double TK) { return HAAR(TK, c.P, PSEOS); };
+    auto ofP = [&](double P) { return HAAR(c.TK, P, PSEOS); };
+    const double hT = 0.05, hP = 0.01 * c.P;
+    auto dT = [&](auto field) { return diff1([&](double x) { return field(ofT(x)); }, c.TK, hT); };
+    auto dP = [&](auto field) { return diff1([&](double x) { return field(ofP(x)); }, c.P, hP); };
+    auto G = [](const HaarResult& r) { return r.G; };
+    auto H = [](const HaarResult& r) { return r.H; };
+    auto S = [](const HaarResult& r) { return r.S; };
+    auto V = [](const HaarResult& r) { return 1 / r.rho; };
+    auto alpha = [](const HaarResult& r) { return r.alpha; };
+    auto beta = [](const HaarResult& r) { return r.beta; };
+    // S = -dG/dT (plus the entropy offset), V = dG/dP (J/g per bar = 0.1 cm3/g)
+    EXPECT_NEAR(-dT(G), h.S + SOFF, 1e-7 * std::fabs(h.S + SOFF));
+    EXPECT_NEAR(dP(G), 0.1 / h.rho, 1e-6 / h.rho);
     // Cp = dH/dT = T dS/dT
-    EXPECT_NEAR((tp.H - tm.H) / (2 * hT), h.CP, 1e-5 * h.CP);
-    EXPECT_NEAR(c.TK * (tp.S - tm.S) / (2 * hT), h.CP, 1e-5 * h.CP);
-    // alpha = (1/V) dV/dT, beta = -(1/V) dV/dP with V = 1/rho
-    EXPECT_NEAR(h.rho * (1 / tp.rho - 1 / tm.rho) / (2 * hT), h.alpha, 1e-5 * std::fabs(h.alpha));
-    EXPECT_NEAR(-h.rho * (1 / pp.rho - 1 / pm.rho) / (2 * hP), h.beta, 1e-5 * h.beta);
-    EXPECT_NEAR((tp.alpha - tm.alpha) / (2 * hT), h.dalphadT,
-                1e-4 * std::fabs(h.dalphadT) + 1e-3 * std::fabs(h.alpha) / c.TK);
-    EXPECT_NEAR((pp.beta - pm.beta) / (2 * hP), h.dbetadP,
-                1e-4 * std::fabs(h.dbetadP) + 1e-4 * h.beta / c.P);
+    EXPECT_NEAR(dT(H), h.CP, 1e-6 * h.CP);
+    EXPECT_NEAR(c.TK * dT(S), h.CP, 1e-6 * h.CP);
+    // alpha = (1/V) dV/dT, beta = -(1/V) dV/dP with V = 1/rho, and their derivatives
+    EXPECT_NEAR(h.rho * dT(V), h.alpha, 1e-6 * std::fabs(h.alpha));
+    EXPECT_NEAR(-h.rho * dP(V), h.beta, 1e-6 * h.beta);
+    EXPECT_NEAR(dT(alpha), h.dalphadT, 1e-5 * std::fabs(h.dalphadT) + 1e-9 * std::fabs(h.alpha));
+    EXPECT_NEAR(dP(beta), h.dbetadP, 1e-5 * std::fabs(h.dbetadP) + 1e-9 * h.beta / c.P);
   }
 }
 

@@ -53,7 +53,7 @@ struct LayoutError {
 };
 
 constexpr int kMaxLayoutCount = 1000;  // largest repeat count, width or nX
-constexpr int kMaxLayoutDepth = 8;     // deepest nesting of groups
+constexpr int kMaxLayoutDepth = 8;     // levels of parentheses, the outer ones included
 
 // The grammar of layouts, shared by the compile-time check and the run-time
 // interpreter. The handler receives the items in order:
@@ -63,8 +63,12 @@ constexpr int kMaxLayoutDepth = 8;     // deepest nesting of groups
 //                                       '' still doubled
 //   slash()                             '/'
 //   open(repeat), close()               a group n(...)
-// Items are separated by ',' or by '/' (a comma may stand next to a slash);
-// blanks outside literals are ignored. Counts are 1 to kMaxLayoutCount.
+// Items: Iw, Fw.d, Ew.d (d >= 1), Aw, A, nX, 'text', '/', n(...), with an
+// optional repeat count before I, F, E, A and groups. Items are separated by
+// ',' or by '/' (a comma may stand next to a slash); a layout may begin and
+// end with slashes; "()" is one empty record. Blanks outside literals are
+// ignored; descriptors are upper case. Counts and widths are 1 to
+// kMaxLayoutCount.
 template <class Handler>
 class LayoutParser {
  public:
@@ -238,7 +242,6 @@ constexpr LayoutError checkLayout(const char* text) {
   LayoutChecker checker;
   return LayoutParser<LayoutChecker>(text, checker).run();
 }
-
 
 }  // namespace detail
 

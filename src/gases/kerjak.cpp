@@ -84,10 +84,11 @@ VolumeResult bracketRoot(const FlStat& st, double B, double C, double D, double 
         }
       }
       const double root = f < 0.0 ? 0.5 * (a + b) : v;
-      const double dist = std::fabs(root - VI);
-      if (!(dist >= bestDist)) {  // a NaN VI takes the first root
+      // Without a usable starting volume the smallest root is taken.
+      const double dist = std::isfinite(VI) ? std::fabs(root - VI) : root;
+      if (dist < bestDist) {
         best = root;
-        bestDist = std::isfinite(dist) ? dist : -1.0;
+        bestDist = dist;
       }
     }
     vprev = v;

@@ -22,12 +22,12 @@ constexpr int kPageHeight = 820;
 constexpr PLFLT kDpi = 100.0;
 
 // Normalized page coordinates of the plot area and the legend column.
-constexpr PLFLT kPlotLeft = 0.085, kPlotRight = 0.755;
-constexpr PLFLT kPlotTop = 0.865, kPlotBottom = 0.10;
-constexpr PLFLT kPanelGap = 0.085;
-constexpr PLFLT kLegendLeft = 0.775, kLegendRight = 0.995;
+constexpr PLFLT kPlotLeft = 0.13, kPlotRight = 0.765;
+constexpr PLFLT kPlotTop = 0.865, kPlotBottom = 0.115;
+constexpr PLFLT kPanelGap = 0.12;
+constexpr PLFLT kLegendLeft = 0.785, kLegendRight = 0.995;
 
-constexpr PLFLT kCurveWidth = 2.0;
+constexpr PLFLT kCurveWidth = 2.5;
 constexpr PLFLT kFrameWidth = 1.0;
 constexpr PLFLT kGridWidth = 0.5;
 constexpr PLINT kTextColour = 1, kGridColour = 2, kCurveColour = 15;
@@ -133,6 +133,12 @@ std::string escapeText(const std::string& s) {
   return out;
 }
 
+std::size_t codePoints(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 struct Range {
   double lo = 0.0, hi = 0.0;
   bool any = false;
@@ -195,11 +201,18 @@ class Painter {
   void title(const Figure& f) {
     pageCoordinates();
     pls_.col0(kTextColour);
-    pls_.schr(0.0, 1.45);
-    pls_.ptex(0.5, 0.955, 1.0, 0.0, 0.5, escapeText(f.title).c_str());
+    // A title of 72 capitals has to fit across the page (estimated at 0.9
+    // character heights per character).
+    PLFLT sx0, sx1, sy0, sy1, defHt, ht;
+    pls_.gspa(sx0, sx1, sy0, sy1);
+    pls_.schr(0.0, 1.0);
+    pls_.gchr(defHt, ht);
+    const double chars = static_cast<double>(std::max<std::size_t>(1, codePoints(f.title)));
+    pls_.schr(0.0, std::min(1.3, 0.96 * (sx1 - sx0) / (0.9 * ht * chars)));
+    pls_.ptex(0.5, 0.96, 1.0, 0.0, 0.5, escapeText(f.title).c_str());
     if (!f.subtitle.empty()) {
       pls_.schr(0.0, 1.0);
-      pls_.ptex(0.5, 0.913, 1.0, 0.0, 0.5, escapeText(f.subtitle).c_str());
+      pls_.ptex(0.5, 0.912, 1.0, 0.0, 0.5, escapeText(f.subtitle).c_str());
     }
   }
 
@@ -244,7 +257,7 @@ class Painter {
     }
     flush();
     if (s.markers) {
-      const double radius = s.lines ? 1.2 : 1.6;
+      const double radius = s.lines ? 1.2 : 2.0;
       for (std::size_t i = 0; i < s.x.size(); ++i)
         if (std::isfinite(s.x[i]) && std::isfinite(s.y[i])) marker(index, s.x[i], s.y[i], radius);
     }
@@ -268,7 +281,7 @@ class Painter {
     pls_.box("bcnst", 0.0, 0, "bcnstv", 0.0, 0);
     pls_.schr(0.0, 1.1);
     pls_.mtex("b", 2.9, 0.5, 0.5, escapeText(p.xLabel).c_str());
-    pls_.mtex("l", 5.2, 0.5, 0.5, escapeText(p.yLabel).c_str());
+    pls_.mtex("l", 5.5, 0.5, 0.5, escapeText(p.yLabel).c_str());
   }
 
   // The legend: one line sample, marker and label per curve, top down in
@@ -288,10 +301,17 @@ class Painter {
     pls_.gchr(defHt, ht);
     const double pitch1 = 2.0 * ht;  // millimetres per entry at full size
     double textScale = std::clamp(height / (pitch1 * static_cast<double>(n) + 2.0 * ht), 0.55, 1.0);
-    std::size_t shown = n;
-    const std::size_t fit = static_cast<std::size_t>(height / (pitch1 * textScale) - 1.0);
-    if (fit < n) shown = fit > 1 ? fit - 1 : 1;
+    // Long labels shrink the text too (widths estimated at 0.72 character
+    // heights per character, a little more than sans-serif text takes).
+    std::size_t longest = 0;
+    for (const Series& s : p.series) longest = std::max(longest, codePoints(s.label));
+    const double room = width - 15.0;
+    if (longest > 0) textScale = std::max(0.5, std::min(textScale, room / (0.72 * ht * static_cast<double>(longest))));
     const double pitch = pitch1 * textScale;
+    // Entries beyond the height of the column are summed up in one line.
+    std::size_t shown = n;
+    const std::size_t fit = static_cast<std::size_t>(height / pitch - 1.0);
+    if (fit < n) shown = fit > 1 ? fit - 1 : 1;
     pls_.schr(0.0, textScale);
 
     double y = height - 0.5 * pitch;
@@ -303,7 +323,7 @@ class Painter {
         const PLFLT lx[2] = {1.5, 11.5}, ly[2] = {y, y};
         pls_.line(2, lx, ly);
       }
-      if (s.markers || !s.lines) marker(i, 6.5, y, s.lines ? 1.2 : 1.6);
+      if (s.markers || !s.lines) marker(i, 6.5, y, s.lines ? 1.2 : 2.0);
       pls_.col0(kTextColour);
       pls_.ptex(14.0, y, 1.0, 0.0, 0.0, escapeText(s.label).c_str());
     }
@@ -395,6 +415,10 @@ void renderFigures(const std::vector<Figure>& figures, const std::string& path, 
   pls->scol0(kTextColour, 0, 0, 0);    // frame and text
   pls->scol0(kGridColour, 200, 200, 200);
   pls->init();
+  // Tick labels of up to six digits (delta G in calories) rather than a
+  // separate power-of-ten factor.
+  pls->sxax(6, 0);
+  pls->syax(6, 0);
   Painter painter(*pls);
   for (const Figure& f : figures) painter.page(f);
   pls.reset();  // closes the file

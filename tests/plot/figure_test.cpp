@@ -45,6 +45,24 @@ std::vector<std::pair<double, double>> isothermOrder(std::vector<double> ps, std
   return v;
 }
 
+FigureOptions withDg() {
+  FigureOptions o;
+  o.dg = true;
+  return o;
+}
+
+FigureOptions withPath(PathShape shape) {
+  FigureOptions o;
+  o.path = shape;
+  return o;
+}
+
+FigureOptions withPressures(std::vector<double> pressures) {
+  FigureOptions o;
+  o.pressures = std::move(pressures);
+  return o;
+}
+
 Block tableBlock(const std::vector<std::pair<double, double>>& pts, int icon = 0, bool logK = false) {
   Block b;
   b.line = 2;
@@ -109,7 +127,7 @@ TEST(PathShape, FromTheOrderOfThePoints) {
 TEST(BuildFigure, IsobarsOneCurvePerPressureWithDeltaGPanel) {
   Block b = tableBlock(isobarOrder({1000.0, 2000.0, 3000.0}, {100.0, 200.0, 300.0, 400.0}), 1, true);
   b.rows[5].K = kNaN;  // an overflowed log K: a gap in the 2000-bar curve
-  const std::optional<Figure> f = buildFigure(b, 1, FigureOptions{.dg = true});
+  const std::optional<Figure> f = buildFigure(b, 1, withDg());
   ASSERT_TRUE(f);
   EXPECT_EQ(f->title, "A = B");
   EXPECT_EQ(f->subtitle, "Isobars");
@@ -155,7 +173,7 @@ TEST(BuildFigure, IsothermsAgainstPressureAndGridAgainstTemperature) {
   EXPECT_DOUBLE_EQ(grid->panels[0].series[2].y[1], 1.5 + 5.0);
 
   // --path overrides what the order says.
-  const std::optional<Figure> forced = buildFigure(tableBlock(pts, 0), 1, FigureOptions{.path = PathShape::Grid});
+  const std::optional<Figure> forced = buildFigure(tableBlock(pts, 0), 1, withPath(PathShape::Grid));
   EXPECT_EQ(forced->panels[0].series.size(), 3u);
 }
 
@@ -190,7 +208,7 @@ TEST(BuildFigure, TeqAgainstPressure) {
   b.kind = BlockKind::TeqPressure;
   b.teqLayout = 1;
   b.teq = {{4, 200.0, 1.0}, {5, kNaN, 5000.0}, {6, 260.4, 10000.0}};
-  const std::optional<Figure> f = buildFigure(b, 3, {.dg = true});
+  const std::optional<Figure> f = buildFigure(b, 3, withDg());
   ASSERT_TRUE(f);
   EXPECT_EQ(f->title, "Reaction 3");  // the heading had no title
   ASSERT_EQ(f->panels.size(), 1u);   // no delta G in T(EQ) runs
@@ -222,7 +240,7 @@ TEST(BuildFigure, TeqAgainstXco2OneCurvePerPressure) {
   EXPECT_DOUBLE_EQ(p.series[1].y[2], 400.0 + 200.0 + 90.0);
   EXPECT_EQ(p.series[3].x.size(), 1u);
 
-  const std::optional<Figure> named = buildFigure(b, 1, {.pressures = {1000.0, 2000.0, 2500.5}});
+  const std::optional<Figure> named = buildFigure(b, 1, withPressures({1000.0, 2000.0, 2500.5}));
   EXPECT_EQ(named->panels[0].series[0].label, "1000 bar");
   EXPECT_EQ(named->panels[0].series[2].label, "2500.5 bar");
   EXPECT_EQ(named->panels[0].series[3].label, "P no. 4");

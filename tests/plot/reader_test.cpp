@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kHead + crlf({"  1000.0  100.0   .1234E+02  -.5678E+04   .37x6E+02   .6764E+04  -.3961E+01  -.1640E+02"}), 4,
                   "malformed value '.37x6E+02' in columns 40-51"},
         Malformed{"BlankField",
-                  kHead + crlf({"  1000.0  100.0   .1234E+02              .3796E+02   .6764E+04  -.3961E+01  -.1640E+02"}), 4,
+                  kHead + crlf({"  1000.0  100.0   .1234E+02               .3796E+02   .6764E+04  -.3961E+01  -.1640E+02"}), 4,
                   "malformed value"},
         Malformed{"BadTemperature",
                   kHead + crlf({"  1000.0  1x0.0   .1234E+02  -.5678E+04   .3796E+02   .6764E+04  -.3961E+01  -.1640E+02"}), 4,
