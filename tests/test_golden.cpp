@@ -42,9 +42,11 @@ const GoldenCase kCases[] = {
      "0.1 0.9 0.2\n1000 2000 1000 400 1000 0\n",
      "", true},
     {"three-gases", "data/magic.dat",
-     "GRAPHITE + O2 = CO2, WITH H2 AND STEAM\n1 0 4 0 0 1 1 0\n-1.0 43 -1.0 1302 1.0 1305 0.0 1303 0.0 1301\n1\n"
+     "GRAPHITE + O2 = CO2, WITH H2\n1 0 3 0 0 1 1 0\n-1.0 43 -1.0 1302 1.0 1305 0.0 1303\n1\n"
      "1000 1000 1000 400 600 200\n",
      "", false},
+    {"kyanite-sillimanite-teq", "data/magic.dat",
+     "KYANITE = SILLIMANITE, T(EQ)\n2 0 0 0 0 2 1 1\n-1.0 38 1.0 40\n1 8001 2000 200 1200 0\n", "", true},
     {"quartz-coesite", "data/magic.dat",
      "QUARTZ = COESITE\n2 0 0 0 0 1 1 0\n-1.0 1557 1.0 1509\n1\n1 8001 2000 500 1100 100\n", "", false},
 };

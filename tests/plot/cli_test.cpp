@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,7 +53,10 @@ class KwolanPlot : public ::testing::Test {
   // Runs kwolan-plot in the work directory with the given arguments
   // (each quoted for the shell).
   Result run(const std::vector<std::string>& args) const {
-    std::string cmd = "cd '" + dir_.string() + "' && '" + kExe + "'";
+    // Under the leak checker, the memory that libraries below the plotting
+    // library keep to the end is not a fault of kwolan-plot.
+    std::string cmd = "cd '" + dir_.string() + "' && LSAN_OPTIONS=suppressions='" + kData +
+                      "/../lsan_suppressions.txt':print_suppressions=0 '" + kExe + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
     cmd += " >stdout.txt 2>stderr.txt </dev/null";
     const int rc = std::system(cmd.c_str());
@@ -109,13 +111,26 @@ std::string decodeEntities(const std::string& in) {
   return out;
 }
 
+std::string stripTags(const std::string& s) {
+  std::string out;
+  bool inTag = false;
+  for (char c : s) {
+    if (c == '<') inTag = true;
+    if (!inTag) out += c;
+    if (c == '>') inTag = false;
+  }
+  return out;
+}
+
 // The strings of the figure: one per <text> element, its pieces joined.
 std::vector<std::string> svgTexts(const std::string& svg) {
   std::vector<std::string> out;
-  static const std::regex text(R"(<text[^>]*>([\s\S]*?)</text>)");
-  static const std::regex tags(R"(<[^>]*>)");
-  for (std::sregex_iterator it(svg.begin(), svg.end(), text), end; it != end; ++it)
-    out.push_back(decodeEntities(std::regex_replace((*it)[1].str(), tags, "")));
+  for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+    const std::size_t open = svg.find('>', at);
+    const std::size_t close = svg.find("</text>", open);
+    if (open == std::string::npos || close == std::string::npos) break;
+    out.push_back(decodeEntities(stripTags(svg.substr(open + 1, close - open - 1))));
+  }
   return out;
 }
 
@@ -128,24 +143,30 @@ struct Polyline {
   std::size_t points = 0;
 };
 
+// The value of attribute `name` in the element text `body`.
+std::string attribute(const std::string& body, const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  std::size_t at = body.find(key);
+  if (at == std::string::npos) {
+    const std::string nl = "\n" + name + "=\"";
+    at = body.find(nl);
+    if (at == std::string::npos) return "";
+  }
+  at += key.size();
+  return body.substr(at, body.find('"', at) - at);
+}
+
 std::vector<Polyline> polylines(const std::string& svg) {
   std::vector<Polyline> out;
-  static const std::regex element(R"(<polyline([^>]*)>)");
-  static const std::regex attr(R"(([a-z-]+)="([^"]*)\")");
-  for (std::sregex_iterator it(svg.begin(), svg.end(), element), end; it != end; ++it) {
-    const std::string body = (*it)[1].str();
+  for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) {
+    const std::string body = svg.substr(at, svg.find('>', at) - at);
     Polyline p;
-    for (std::sregex_iterator a(body.begin(), body.end(), attr), e; a != e; ++a) {
-      const std::string name = (*a)[1].str(), value = (*a)[2].str();
-      if (name == "stroke") p.stroke = value;
-      if (name == "fill") p.fill = value;
-      if (name == "stroke-width") p.width = value;
-      if (name == "points") {
-        std::istringstream s(value);
-        std::string pair;
-        while (s >> pair) ++p.points;
-      }
-    }
+    p.stroke = attribute(body, "stroke");
+    p.fill = attribute(body, "fill");
+    p.width = attribute(body, "stroke-width");
+    std::istringstream points(attribute(body, "points"));
+    std::string pair;
+    while (points >> pair) ++p.points;
     out.push_back(p);
   }
   return out;
@@ -177,6 +198,17 @@ std::size_t linesWithAtLeast(const std::string& svg, std::size_t points) {
 std::size_t markerCount(const std::string& svg) {
   std::size_t n = 0;
   for (const Polyline& p : polylines(svg)) n += p.fill != "none" && !p.fill.empty();
+  return n;
+}
+
+// Page objects of a PDF ("/Type /Page", not "/Type /Pages").
+std::size_t pdfPages(const std::string& pdf) {
+  std::size_t n = 0;
+  for (std::size_t at = pdf.find("/Type"); at != std::string::npos; at = pdf.find("/Type", at + 1)) {
+    std::size_t i = at + 5;
+    while (i < pdf.size() && (pdf[i] == ' ' || pdf[i] == '\n' || pdf[i] == '\r')) ++i;
+    if (pdf.compare(i, 5, "/Page") == 0 && (i + 5 >= pdf.size() || pdf[i + 5] != 's')) ++n;
+  }
   return n;
 }
 
@@ -296,8 +328,7 @@ TEST_F(KwolanPlot, PngAndPdf) {
   EXPECT_NE(d.out.find("3 pages"), std::string::npos) << d.out;
   const std::string pdf = readFile(at("all.pdf"));
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-  const std::regex page(R"(/Type\s*/Page[^s])");
-  EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 3);
+  EXPECT_EQ(pdfPages(pdf), 3u);
 }
 
 TEST_F(KwolanPlot, TitleTextIsDrawnAsWritten) {
@@ -376,7 +407,9 @@ TEST_F(KwolanPlot, HelpVersionAndList) {
   EXPECT_EQ(h.out.rfind("Usage: kwolan-plot", 0), 0u);
   const Result v = run({"--version"});
   EXPECT_EQ(v.status, 0);
-  EXPECT_TRUE(std::regex_match(v.out, std::regex("kwolan-plot [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << v.out;
+  EXPECT_EQ(v.out.rfind("kwolan-plot ", 0), 0u) << v.out;
+  EXPECT_EQ(v.out.find_first_not_of("0123456789.\n", 12), std::string::npos) << v.out;
+  EXPECT_GE(std::count(v.out.begin(), v.out.end(), '.'), 2) << v.out;
 
   const Result l = run({"--list", sample("teq.outplt")});
   EXPECT_EQ(l.status, 0);
