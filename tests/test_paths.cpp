@@ -191,3 +191,18 @@ TEST(TeqSeries, LiquidWaterNeverAboveTheEnteredMaximum) {
   for (auto& pt : plotPoints(r.plot)) p.push_back(pt.second);
   EXPECT_EQ(p, (std::vector<double>{5000, 10000}));
 }
+
+TEST(Paths, SecondReactionAcrossTenKilobarsMatchesTheFirst) {
+  // the fugacity above 10 kbar is joined to a 10 kbar reference of its own
+  // reaction, not to one an earlier reaction left at the same temperature
+  const std::string one = std::string(kBrucite) + "2\n8000 12000 4000 600 600 100\n";
+  auto r = runFile(one + one, kwtest::shippedDatabase());
+  ASSERT_EQ(r.status, 0) << r.errors;
+  std::vector<std::string> lines;
+  std::istringstream in(r.report);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(" 12000.000", 0) == 0) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], lines[1]);
+}

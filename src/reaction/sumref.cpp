@@ -127,6 +127,9 @@ void SUMREF(RunState& rs) {
     st.TW = 25.0;
     rx.IHPW = 0;
     rs.IFIRST = 0;
+    // The fugacity above 10 kbar may reuse its 10 kbar reference only along
+    // one isotherm of this reaction, never one left by an earlier reaction.
+    rs.water.TKFUG = 0;
   }
 
   waterModel(rs);
