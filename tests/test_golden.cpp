@@ -61,7 +61,9 @@ TEST_P(Golden, ReportPlotAndConsole) {
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(kwtest::matchesGolden(r.report, std::string(c.name) + ".report"));
   EXPECT_TRUE(kwtest::matchesGolden(r.plot, std::string(c.name) + ".outplt"));
-  if (c.console) EXPECT_TRUE(kwtest::matchesGolden(r.console, std::string(c.name) + ".console"));
+  if (c.console) {
+    EXPECT_TRUE(kwtest::matchesGolden(r.console, std::string(c.name) + ".console"));
+  }
   // no number of any line may be NaN or infinite
   for (const auto* text : {&r.report, &r.plot}) {
     EXPECT_EQ(text->find("NaN"), std::string::npos);

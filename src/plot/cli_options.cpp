@@ -68,7 +68,7 @@ CliOptions parseCommandLine(int argc, const char* const* argv) {
       const std::size_t eq = a.find('=');
       if (eq != std::string::npos) {
         value = a.substr(eq + 1);
-        a = a.substr(0, eq);
+        a.resize(eq);
         inlineValue = true;
       }
     }

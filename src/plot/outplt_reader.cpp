@@ -60,7 +60,7 @@ std::string lower(std::string_view s) {
 // Short quoted excerpt of a line for messages.
 std::string excerpt(std::string_view s) {
   std::string t(trim(s));
-  if (t.size() > 40) t = t.substr(0, 37) + "...";
+  if (t.size() > 40) t.replace(37, std::string::npos, "...");
   return "'" + t + "'";
 }
 

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <numbers>
@@ -310,7 +311,7 @@ class Painter {
     const double pitch = pitch1 * textScale;
     // Entries beyond the height of the column are summed up in one line.
     std::size_t shown = n;
-    const std::size_t fit = static_cast<std::size_t>(height / pitch - 1.0);
+    const std::size_t fit = static_cast<std::size_t>(std::max(0.0, height / pitch - 1.0));
     if (fit < n) shown = fit > 1 ? fit - 1 : 1;
     pls_.schr(0.0, textScale);
 
@@ -346,9 +347,12 @@ class Painter {
   std::vector<Rgb> colours_;
 };
 
+// PLplot ends the program on a fatal error; say it in one line and stop
+// with status 1 before it adds its own lines.
 int onPlplotError(const char* message) {
   std::fprintf(stderr, "kwolan-plot: PLplot: %s\n", message);
-  return 1;
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 }  // namespace
@@ -395,6 +399,7 @@ void renderFigures(const std::vector<Figure>& figures, const std::string& path, 
   if (figures.empty()) return;
   if (format != OutputFormat::Pdf && figures.size() != 1)
     throw std::runtime_error(path + ": an SVG or PNG file takes one figure");
+  plsexit(onPlplotError);
   if (!deviceAvailable(format))
     throw std::runtime_error(std::string("the PLplot device ") + deviceName(format) +
                              " is not installed (Debian: plplot-driver-cairo for PNG and PDF)");
@@ -405,7 +410,6 @@ void renderFigures(const std::vector<Figure>& figures, const std::string& path, 
     if (!probe) throw std::runtime_error(path + ": cannot write the file");
   }
 
-  plsexit(onPlplotError);
   auto pls = std::make_unique<plstream>();
   pls->sdev(deviceName(format));
   pls->sfnam(path.c_str());

@@ -52,11 +52,11 @@ class KwolanPlot : public ::testing::Test {
 
   // Runs kwolan-plot in the work directory with the given arguments
   // (each quoted for the shell).
-  Result run(const std::vector<std::string>& args) const {
+  Result run(const std::vector<std::string>& args, const std::string& env = "") const {
     // Under the leak checker, the memory that libraries below the plotting
     // library keep to the end is not a fault of kwolan-plot.
     std::string cmd = "cd '" + dir_.string() + "' && LSAN_OPTIONS=suppressions='" + kData +
-                      "/../lsan_suppressions.txt':print_suppressions=0 '" + kExe + "'";
+                      "/../lsan_suppressions.txt':print_suppressions=0 " + env + " '" + kExe + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
     cmd += " >stdout.txt 2>stderr.txt </dev/null";
     const int rc = std::system(cmd.c_str());
@@ -320,6 +320,8 @@ TEST_F(KwolanPlot, TeqBlocksGoToNumberedFiles) {
 
 TEST_F(KwolanPlot, PngAndPdf) {
   const Result p = run({sample("isobars_water.outplt"), "-o", "figure.png"});
+  if (p.status == 1 && p.err.find("pngcairo is not installed") != std::string::npos)
+    GTEST_SKIP() << "the cairo devices of PLplot are not installed";
   ASSERT_EQ(p.status, 0) << p.err;
   EXPECT_EQ(readFile(at("figure.png")).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 
@@ -382,6 +384,16 @@ TEST_F(KwolanPlot, ErrorsNameTheFileAndLine) {
   const Result unwritable = run({sample("teq.outplt"), "--block", "1", "-o", "no/such/dir/f.svg"});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("no/such/dir/f.svg: cannot write the file"), std::string::npos) << unwritable.err;
+}
+
+TEST_F(KwolanPlot, PlottingLibraryFailureIsOneLine) {
+  // No device drivers where the library looks for them: it gives up.
+  fs::create_directories(at("no-drivers"));
+  const Result r =
+      run({sample("saturation.outplt"), "-o", "f.svg"}, "PLPLOT_DRV_DIR='" + at("no-drivers").string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("kwolan-plot: PLplot: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 TEST_F(KwolanPlot, EmptyRunWritesNoFigure) {

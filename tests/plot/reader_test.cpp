@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -277,6 +278,31 @@ TEST(FortranField, Values) {
   }
   for (const char* bad : {"", "      ", "1.2.3", "E+02", ".E+02", "1e", "1E+", "--1", "1 2", "**1", "0x10", "."})
     EXPECT_FALSE(parseFortranField(bad).has_value()) << "'" << bad << "'";
+}
+
+}  // namespace
+}  // namespace kw::plot
+
+namespace kw::plot {
+namespace {
+
+// Every "outplt" that kwolan's own whole-run tests keep must read, each
+// reaction with points: the reader and the writer agree on the layouts.
+TEST(OutpltReader, ReadsTheFilesOfWholeKwolanRuns) {
+  const std::filesystem::path dir = KWOLAN_PLOT_GOLDEN;
+  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no " << dir;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".outplt") continue;
+    ++files;
+    const PlotFile f = readOutpltFile(entry.path().string());
+    EXPECT_FALSE(f.blocks.empty()) << entry.path();
+    for (const Block& b : f.blocks) {
+      EXPECT_NE(b.kind, BlockKind::Empty) << entry.path() << ":" << b.line;
+      EXPECT_GT(b.pointCount(), 0u) << entry.path() << ":" << b.line;
+    }
+  }
+  if (files == 0) GTEST_SKIP() << "no outplt in " << dir;
 }
 
 }  // namespace
