@@ -55,7 +55,9 @@ TEST(Startup, FailuresHaveTheirExactLines) {
     auto r = runProgram("1\nreport\nrxn.dat\n", fs);
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_NE(r.console.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos) << c.what;
-    if (c.reportExists) EXPECT_EQ(fs.files["report"], "old");  // never overwritten
+    if (c.reportExists) {
+      EXPECT_EQ(fs.files["report"], "old");  // never overwritten
+    }
   }
 }
 

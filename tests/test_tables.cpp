@@ -128,3 +128,42 @@ TEST(TeqSeries, EquilibriumTemperaturesMeetTheTarget) {
   }
   EXPECT_EQ(checked, 3);
 }
+
+namespace {
+
+// The small database with THETA of Na+ at 500 K: above 500 K the logarithm
+// of its heat-capacity term has no real value.
+std::string sodiumWithHighTheta() {
+  std::string db = kwtest::readFile(kwtest::sourcePath("tests/data/small.dat"));
+  const auto rec = db.find("\n2003 NA+");
+  const auto line3 = db.find('\n', db.find('\n', rec + 1) + 1);
+  const auto at = db.find("228.0", line3);
+  db.replace(at, 5, "500.0");
+  return db;
+}
+
+}  // namespace
+
+TEST(Rows, NoFiniteValueGivesOneLineInsteadOfTheRow) {
+  auto r = runFile("NA+ + CL- = NA+ + CL-\n0 2 0 0 0 1 1 0\n1.0 2003 1.0 2009\n6\n", sodiumWithHighTheta(),
+                   "1 100\n1 300\n-1 0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.report.find("\n     1.000         100.0"), std::string::npos);
+  EXPECT_NE(r.report.find("\n     1.000         300.0   NO FINITE RESULT AT THIS POINT -- ROW SKIPPED\r\n"),
+            std::string::npos)
+      << r.report;
+  EXPECT_EQ(r.plot.find("  300.0"), std::string::npos);
+  EXPECT_NE(r.console.find("P=     1.00  T=   300.00  NO FINITE RESULT AT THIS POINT"), std::string::npos);
+  EXPECT_EQ(r.report.find("NaN"), std::string::npos);
+}
+
+TEST(TeqSeries, NoFiniteLnKGivesNoTemperature) {
+  auto r = runFile("NA+ + CL-, T(EQ)\n0 2 0 0 0 2 1 0\n1.0 2003 1.0 2009\n1000 1000 1 100 600 0\n",
+                   sodiumWithHighTheta());
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.report.find("          LN K IS NOT FINITE AT   600.00 DEGREES C -- NO T(EQ) FOUND\r\n"),
+            std::string::npos)
+      << r.report;
+  EXPECT_EQ(r.plot.find("1000.0\r\n"), std::string::npos) << r.plot;
+  EXPECT_EQ(r.report.find("NaN"), std::string::npos);
+}

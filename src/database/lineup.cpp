@@ -44,6 +44,7 @@ struct Record {
   double a[4] = {0, 0, 0, 0}, c1 = 0, c2 = 0, theta = 0, omega = 0;
   // transitions: coefficients of phase L+1 and data of transition L
   int ntran = 0;
+  int line3 = 0;  // line of the first transition's data
   double tcp[5][5] = {};
   double ttr[6] = {}, htr[6] = {}, vtr[6] = {}, slope[6] = {};
 };
@@ -172,6 +173,12 @@ class Loader {
       Record rec = readTransition();
       for (int J = 1; J <= rx.NTOT; ++J) {
         if (rec.index != indxin(J)) continue;
+        // every integral of the heat capacity ends at the transition
+        // temperatures: the first must be a temperature
+        if (!(rec.ttr[1] > 0.0))
+          throw InputError(db_.name() + ", line " + std::to_string(rec.line3) +
+                           ", columns 51-57: mineral " + std::to_string(rec.index) +
+                           " has no temperature (K) for its first transition");
         echoMineral("(1X,I4,1X,4A4,8A4,2F11.1,2F8.3,5F8.3)", rec);
         for (int L = 1; L <= rec.ntran; ++L) {
           const double* c = rec.tcp[L - 1];
@@ -319,6 +326,7 @@ class Loader {
     std::vector<Value> v;
     const char* what = "transition-mineral record";
     fixed("(I4,5X,3A4,A3,5X,8A4/5X,4F15.0/5X,5F9.0,4F7.0)", v, what);
+    rec.line3 = db_.lineNumber();
     headLines(v, rec);
     for (int i = 0; i < 5; ++i) rec.cp[i] = num(v[static_cast<std::size_t>(17 + i)]);
     rec.ttr[1] = num(v[22]);

@@ -33,7 +33,7 @@ std::string checkXRange(double xmin, double xmax, double xinc, double cgas, doub
   if (cstm != 0.0 && !(xmax < 1.0)) return "XCO2(MAX) must be below 1 when steam takes part";
   if (!(xmax >= xmin)) return "XCO2(MAX) must not be below XCO2(MIN)";
   if (!(xinc > 0.0)) return "XCO2(INC) must be positive";
-  if ((xmax - xmin) / xinc > kMaxSteps) return "XCO2(INC) is too small for the range";
+  if (seriesCount(xmin, xmax, xinc) > kMaxSearches) return "XCO2(INC) is too small for the range";
   return "";
 }
 
@@ -48,9 +48,11 @@ std::string checkSeries(const char* name, double first, double last, double step
   const std::string n = name;
   if (!(step > 0.0)) return n + " increment must be positive";
   if (!(last >= first)) return n + " maximum must not be below its minimum";
-  if ((last - first) / step > kMaxSteps) return n + " increment is too small for its range";
+  if (seriesCount(first, last, step) > kMaxPoints) return n + " increment is too small for its range";
   return "";
 }
+
+double seriesCount(double first, double last, double step) { return std::floor((last - first) / step) + 1.0; }
 
 void askCounts(RunState& rs) {
   auto& rx = rs.rxn;

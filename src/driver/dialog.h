@@ -25,9 +25,14 @@ std::string checkXRange(double xmin, double xmax, double xinc, double cgas, doub
 // from a file it is an error.
 void checkPfrac(RunState& rs, double pfrac, bool keyboard);
 
-// A bound on the number of steps of any path or series, so that no input can
-// make a run endless.
-constexpr double kMaxSteps = 100000.0;
+// Bounds on the size of a path and of a T(EQ) series, so that no input can
+// make a run endless: a path has at most kMaxPoints points (a 300 x 300 grid
+// fits), a series at most kMaxSearches searches (pressures times XCO2
+// values); each takes seconds at the most.
+constexpr double kMaxPoints = 100000.0;
+constexpr double kMaxSearches = 10000.0;
+// Number of values of the series first, first + step, ... not beyond last.
+double seriesCount(double first, double last, double step);
 // "" when a series first, last, step is usable, else the reason.
 std::string checkSeries(const char* name, double first, double last, double step);
 

@@ -48,8 +48,9 @@ void choosePath(RunState& rs) {
       std::string bad = checkSeries("the pressure", pp.PMIN, pp.PMAX, pp.PINC);
       if (bad.empty()) bad = checkSeries("the temperature", pp.TMIN, pp.TMAX, pp.TINC);
       if (bad.empty()) bad = checkTemperature(pp.TMIN);
-      if (bad.empty() && (pp.PMAX - pp.PMIN) / pp.PINC * ((pp.TMAX - pp.TMIN) / pp.TINC) > 100.0 * kMaxSteps)
-        bad = "the path has too many points";
+      if (bad.empty() &&
+          seriesCount(pp.PMIN, pp.PMAX, pp.PINC) * seriesCount(pp.TMIN, pp.TMAX, pp.TINC) > kMaxPoints)
+        bad = "the path has more than 100000 points";
       return bad;
     };
     std::initializer_list<fio::FreeField> fields{{"PMIN", &pp.PMIN}, {"PMAX", &pp.PMAX}, {"PINC", &pp.PINC},

@@ -14,7 +14,11 @@ namespace kw {
 
 int commandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string arg = argv[1];
-  if (argc == 2 && (arg == "--help" || arg == "-h")) {
+  if (argc > 2 && (arg == "--help" || arg == "-h" || arg == "--version")) {
+    err << "kwolan: unexpected argument \"" << argv[2] << "\" (try kwolan --help)\n";
+    return 2;
+  }
+  if (arg == "--help" || arg == "-h") {
     out << "Usage: kwolan\n"
            "       kwolan --help | --version\n"
            "\n"
@@ -24,16 +28,20 @@ int commandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
            "\n"
            "Without arguments the program asks its questions on the console: where the\n"
            "reaction data come from (1 a reaction file, 2 the keyboard), the name of the\n"
-           "report file to create, and, for a reaction file, its name. It creates the report\n"
-           "file and \"outplt\" in the working directory (neither may exist yet) and reads the\n"
-           "species database magic.dat from the working directory, else from $KWOLAN_LIB,\n"
-           "else from " KWOLAN_DATADIR_TEXT ".\n"
+           "report file to create and, for a reaction file, its name (file names up to 25\n"
+           "characters). It creates the report file and \"outplt\" in the working directory\n"
+           "(neither may exist yet) and reads the species database magic.dat from the\n"
+           "working directory, else from $KWOLAN_LIB, else from " KWOLAN_DATADIR_TEXT ".\n"
+           "\n"
+           "Example: printf '1\\nreport.txt\\nmy.rxn\\n' | kwolan\n"
            "\n"
            "Exit status: 0 after a normal end, 1 when a file cannot be opened at start-up,\n"
-           "2 for an error in the input.\n";
+           "2 for an error in the input or on the command line, 3 for an internal error.\n"
+           "See man kwolan for the reaction-file layout, and kwolan-plot --help for the\n"
+           "plots of \"outplt\".\n";
     return 0;
   }
-  if (argc == 2 && arg == "--version") {
+  if (arg == "--version") {
     out << "kwolan " KWOLAN_VERSION "\n";
     return 0;
   }

@@ -153,7 +153,11 @@ void SUMREF(RunState& rs) {
   };
 
   if (ps.IREFD == 0) {
-    rs.io.report.write(fio::format("(/3X,6(E14.6,6X))", {s.DELH, s.DELS, s.DELG, s.DELV, s.DCP, RLNK}));
+    if (std::isfinite(s.DELH) && std::isfinite(s.DELS) && std::isfinite(s.DELG) && std::isfinite(s.DELV) &&
+        std::isfinite(s.DCP) && std::isfinite(RLNK))
+      rs.io.report.write(fio::format("(/3X,6(E14.6,6X))", {s.DELH, s.DELS, s.DELG, s.DELV, s.DCP, RLNK}));
+    else
+      rs.io.report.write(fio::format("(/3X,'NO FINITE RESULT AT 25 DEGREES C AND 1 BAR')", {}));
     if (rx.NGAS != 0)
       rs.io.report.write(fio::format("(//30X,'FUGACITY COEFFICENTS ARE LISTED IN THIS',' ORDER')", {}));
     if (rs.modes.ITEQ == 0) TITLE(rs);
@@ -207,7 +211,9 @@ void SUMREF(RunState& rs) {
     }
   }
   if (ps.ICON == 6) {
-    if (rx.NAQ != 0)
+    if (!std::isfinite(s.DELG) || !std::isfinite(RLNK))
+      rs.io.console.write(fio::format("(' P= ',F8.2,'  T= ',F8.2,'  NO FINITE RESULT AT THIS POINT')", {st.P, st.T}));
+    else if (rx.NAQ != 0)
       rs.io.console.write(
           fio::format("(' P= ',F8.2,'  T= ',F8.2,'  dG= ',E14.7,' LogK= ',E14.7)", {st.P, st.T, s.DELG, RLNK}));
     else

@@ -23,6 +23,12 @@ void echo(RunState& rs, fio::Layout layout, std::initializer_list<fio::Value> v)
   if (rs.modes.IECHO != 0) rs.io.console.write(fio::format(layout, v));
 }
 
+// A trial at which the reaction has no finite ln K: no equilibrium
+// temperature at this pressure (or XCO2 value), and a line that says so.
+void notFinite(RunState& rs, double T) {
+  rs.io.report.write(fio::format("(///10X,'LN K IS NOT FINITE AT',F9.2,' DEGREES C -- NO T(EQ) FOUND')", {T}));
+}
+
 // Kind 1: y(T) - ALNK = 0 by bisection. Returns true with TEQ when a
 // temperature was found.
 bool INTHEF(RunState& rs, double TLO, double& THI, double ALNK, double& TEQ) {
@@ -35,7 +41,9 @@ bool INTHEF(RunState& rs, double TLO, double& THI, double ALNK, double& TEQ) {
   const double Y2 = QUICK(rs, THI);
   echo(rs, "(' T=',F9.3,' LN  K=',F8.2)", {THI, Y2});
   const double tiny = sp(1.0e-14f);
-  if (Y1 == ALNK || Y2 == ALNK) {
+  if (!std::isfinite(Y1) || !std::isfinite(Y2)) {
+    notFinite(rs, std::isfinite(Y1) ? THI : TLO);
+  } else if (Y1 == ALNK || Y2 == ALNK) {
     // an end exactly on the target: no result for this pressure
   } else if (std::fabs(Y1 + Y2 - 2.0 * ALNK) >= std::fabs(Y1 - ALNK) + std::fabs(Y2 - ALNK)) {
     rs.io.report.write(fio::format("(///10X,'LN K OF',F8.3,'   NOT BETWEEN',F9.2,' AND',F9.2,' DEGREES C'/10X,"
@@ -51,6 +59,7 @@ bool INTHEF(RunState& rs, double TLO, double& THI, double ALNK, double& TEQ) {
       TM = (THI + TL) / 2.0;
       YM = QUICK(rs, TM);
       echo(rs, "(' T=',F9.3,' LN  K=',F8.2)", {TM, YM});
+      if (!std::isfinite(YM)) break;
       if (std::fabs(TM - TL) < 0.5) break;
       if (++count > 50) break;
       const double E = std::fabs(Y1 - YM) - std::fabs(Y1 + YM - 2.0 * ALNK);
@@ -62,8 +71,12 @@ bool INTHEF(RunState& rs, double TLO, double& THI, double ALNK, double& TEQ) {
         THI = TM;
       }
     }
-    TEQ = TM;
-    found = true;
+    if (std::isfinite(YM)) {
+      TEQ = TM;
+      found = true;
+    } else {
+      notFinite(rs, TM);
+    }
   }
   rs.pass.ISRCH = 0;
   SUMREF(rs);
@@ -81,7 +94,7 @@ double fugacityTerm(const RunState& rs) {
 
 // Kinds 2 and 3: ln K against the target with the gas fugacities, for each
 // XCO2 value of the series (one pass for kind 2).
-void INTHEF2(RunState& rs, double TLO, double THI, double ALNK) {
+void INTHEF2(RunState& rs, double TLO, double THI, double ALNK, double npress) {
   Trace tr = rs.trace();
   tr.enter("INTHEF2");
   auto& m = rs.modes;
@@ -92,7 +105,12 @@ void INTHEF2(RunState& rs, double TLO, double THI, double ALNK) {
     if (rs.files.ISRC == 2) {
       askKeyboard(rs, "(' ENTER XCO2(MIN), XCO2(MAX), AND XCO2(INC)    ')",
                   {{"XMIN", &m.XMIN}, {"XMAX", &m.XMAX}, {"XINC", &m.XINC}}, "ENTER XCO2(MIN), XCO2(MAX), AND XCO2(INC)",
-                  [&] { return checkXRange(m.XMIN, m.XMAX, m.XINC, m.CGAS, m.CSTM); });
+                  [&] {
+                    std::string bad = checkXRange(m.XMIN, m.XMAX, m.XINC, m.CGAS, m.CSTM);
+                    if (bad.empty() && npress * seriesCount(m.XMIN, m.XMAX, m.XINC) > kMaxSearches)
+                      bad = "more than 10000 searches (pressures times XCO2 values)";
+                    return bad;
+                  });
     }
     m.IXSET = 1;
   }
@@ -117,15 +135,19 @@ void INTHEF2(RunState& rs, double TLO, double THI, double ALNK) {
     };
     double Y1, Z1, D1, Y2 = 0, Z2 = 0, D2 = 0;
     trial(T1, Y1, Z1, D1);
-    if (std::fabs(D1) < tol) {
+    if (!std::isfinite(D1)) {
+      notFinite(rs, T1);
+    } else if (std::fabs(D1) < tol) {
       TEQ = T1;
       found = true;
     } else {
       trial(T2, Y2, Z2, D2);
-      if (std::fabs(D2) < tol) {
+      if (!std::isfinite(D2)) {
+        notFinite(rs, T2);
+      } else if (std::fabs(D2) < tol) {
         TEQ = T2;
         found = true;
-      } else if (D1 * D2 >= 0 || !std::isfinite(D1 * D2)) {
+      } else if (D1 * D2 >= 0) {
         rs.io.report.write(fio::format("(///10X,'LOGK OF',2F8.3,'   NOT BETWEEN',F9.2,' AND',F9.2,' DEGREES C'/10X,"
                                        "'LOGK(T1) =',E14.7,5X,'LOGK(T2) =',E14.7)",
                                        {Z1, Z2, T1, T2, Y1, Y2}));
@@ -135,7 +157,11 @@ void INTHEF2(RunState& rs, double TLO, double THI, double ALNK) {
           double YM, ZM, DM;
           trial(TM, YM, ZM, DM);
           const double Q = DM * D1;
-          if (std::fabs(TM - T1) < 1.0 || std::fabs(Q) < tol || !std::isfinite(Q)) {
+          if (!std::isfinite(Q)) {
+            notFinite(rs, TM);
+            break;
+          }
+          if (std::fabs(TM - T1) < 1.0 || std::fabs(Q) < tol) {
             TEQ = TM;
             found = true;
             break;
@@ -190,6 +216,9 @@ void UNIV(RunState& rs, int& IDONE) {
     if (bad.empty() && !(s.TMAX > s.TMIN)) bad = "TMAX must be above TMIN";
     if (bad.empty() && !(s.TMIN > -273.15)) bad = "TMIN must lie above -273.15 degrees C";
     if (bad.empty() && !(s.PMIN > 0.0)) bad = "PMIN must be positive";
+    double searches = seriesCount(s.PMIN, s.PMAX, s.PINC);
+    if (m.MODEQ == 3 && m.IXSET == 0 && rs.files.ISRC == 1) searches *= seriesCount(m.XMIN, m.XMAX, m.XINC);
+    if (bad.empty() && searches > kMaxSearches) bad = "more than 10000 searches (pressures times XCO2 values)";
     return bad;
   };
   if (rs.files.ISRC != 1) {
@@ -237,7 +266,7 @@ void UNIV(RunState& rs, int& IDONE) {
         rs.io.plot.write(fio::format("(F7.1,3X,F7.1)", {TEQ, st.P}));
       }
     } else {
-      INTHEF2(rs, TLO, THI, s.ALNK);
+      INTHEF2(rs, TLO, THI, s.ALNK, seriesCount(s.PMIN, s.PMAX0, s.PINC));
     }
   }
   rs.pass.ISRCH = 0;

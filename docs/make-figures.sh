@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Redraws the figures of the README from the worked examples in examples/:
+# runs each reaction file through kwolan in a scratch directory and draws its
+# "outplt" with kwolan-plot into docs/figures/NAME.png and NAME.svg.
+#
+#   docs/make-figures.sh [BUILD_DIR]      (default: build)
+#
+# Look at every PNG before committing it.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$top/build}" && pwd)
+kwolan=$build/kwolan
+plot=$build/src/plot/kwolan-plot
+[ -x "$kwolan" ] || { echo "make-figures: $kwolan is not built" >&2; exit 1; }
+[ -x "$plot" ] || { echo "make-figures: $plot is not built (PLplot missing?)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir ions
+cp "$top/data/magic-ions.dat" ions/magic.dat
+mkdir -p "$top/docs/figures"
+
+# NAME LIBRARY [kwolan-plot options]: examples/NAME.rxn on the database
+# LIBRARY/magic.dat; the figure is docs/figures/NAME.png and NAME.svg.
+draw() {
+  local name=$1 lib=$2
+  shift 2
+  rm -f outplt "$name.report"
+  cp "$top/examples/$name.rxn" .
+  printf '1\n%s.report\n%s.rxn\n' "$name" "$name" | KWOLAN_LIB=$lib "$kwolan" >"$name.console"
+  for ext in png svg; do
+    "$plot" "$@" outplt -o "$top/docs/figures/$name.$ext"
+  done
+}
+
+draw kyanite "$top/data"
+draw brucite "$top/data"
+draw calcite "$top/data" --pressures 1000:2000:1000
+draw quartz "$work/ions"

@@ -1,0 +1,242 @@
+// What the fuzz targets found, kept as reproducers, and the seed corpora of
+// the targets replayed under the same property (fuzz/fuzz_common.h): every
+// run ends with status 0, 1 or 2 and one clear line for an error, the report
+// and "outplt" hold whole records and never show NaN or an infinity, and
+// every layout keeps its fields within their widths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <streambuf>
+
+#include "../fuzz/fuzz_common.h"
+#include "run_helper.h"
+
+namespace {
+
+std::string smallDb() { return kwtest::readFile(kwtest::sourcePath("tests/data/small.dat")); }
+
+std::vector<std::filesystem::path> seeds(const char* target) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(kwtest::sourcePath(std::string("fuzz/corpus/") + target)))
+    if (e.is_regular_file()) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The small database with the first transition of quartz (1557) at 0 K: its
+// line 3 has a blank transition temperature, as a hand-made record easily
+// has. The heat-capacity integrals up to 0 K and the entropy of transition
+// HTR/TTR are then not finite.
+std::string quartzTransitionAtZero() {
+  std::string db = smallDb();
+  const std::string line = "         11.22      8.2     -2.7      0.0      0.0  848.0    0.0    0.0    0.0";
+  const auto at = db.find(line);
+  if (at == std::string::npos) return db;
+  db.replace(at + line.find("848.0"), 5, "  0.0");
+  return db;
+}
+
+// A file system whose new files refuse more than `limit` characters (the
+// write then throws): a run that would write far more stops early, so a
+// test of an input that should have been refused does not run for minutes.
+class LimitedFileSystem : public kw::MemoryFileSystem {
+ public:
+  explicit LimitedFileSystem(std::size_t limit) : limit_(limit) {}
+  std::unique_ptr<std::ostream> createNew(const std::string& name) override {
+    if (name.empty() || files.count(name) || made_.count(name)) return nullptr;
+    made_.insert(name);
+    auto s = std::make_unique<LimitedStream>(limit_);
+    s->exceptions(std::ios::badbit);
+    return s;
+  }
+
+ private:
+  class CountingBuf : public std::streambuf {
+   public:
+    explicit CountingBuf(std::size_t limit) : left_(limit) {}
+
+   protected:
+    int_type overflow(int_type c) override {
+      if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+      return xsputn(nullptr, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+      if (static_cast<std::size_t>(n) > left_) return 0;
+      left_ -= static_cast<std::size_t>(n);
+      return n;
+    }
+
+   private:
+    std::size_t left_;
+  };
+  class LimitedStream : public std::ostream {
+   public:
+    explicit LimitedStream(std::size_t limit) : std::ostream(nullptr), buf_(limit) { rdbuf(&buf_); }
+
+   private:
+    CountingBuf buf_;
+  };
+  std::size_t limit_;
+  std::set<std::string> made_;
+};
+
+// A run whose output files refuse more than `limit` characters; a run that
+// reaches the limit comes back with status -1.
+kwtest::RunResult runLimited(const std::string& rxn, const std::string& db, std::size_t limit) {
+  LimitedFileSystem fs(limit);
+  fs.files["magic.dat"] = db;
+  fs.files["rxn.dat"] = rxn;
+  try {
+    return kwtest::runProgram("1\nreport\nrxn.dat\n", fs);
+  } catch (const std::ios_base::failure&) {
+    kwtest::RunResult r;
+    r.status = -1;
+    r.errors = "the run went on past " + std::to_string(limit) + " characters of output: the input was not refused";
+    return r;
+  }
+}
+
+}  // namespace
+
+// ---- The seed corpora -------------------------------------------------
+
+TEST(FuzzSeeds, EveryLoaderSeedSatisfiesTheProperty) {
+  const auto files = seeds("loader");
+  ASSERT_FALSE(files.empty());
+  for (const auto& f : files) EXPECT_EQ(kwfuzz::checkRun(kwfuzz::runLoader(kwtest::readFile(f.string()))), "") << f;
+}
+
+TEST(FuzzSeeds, EveryRunSeedSatisfiesTheProperty) {
+  const auto files = seeds("run");
+  ASSERT_FALSE(files.empty());
+  const std::string db = smallDb();
+  int completed = 0;
+  for (const auto& f : files) {
+    const kwfuzz::RunOutcome r = kwfuzz::runSplit(kwtest::readFile(f.string()), db);
+    EXPECT_EQ(kwfuzz::checkRun(r), "") << f;
+    completed += r.status == 0 && !r.plot.empty();
+  }
+  // the seeds reach the tables and the searches, not only the input checks
+  EXPECT_GE(completed, static_cast<int>(files.size()) - 2);
+}
+
+TEST(FuzzSeeds, EveryLayoutSeedSatisfiesTheProperty) {
+  const auto files = seeds("layout");
+  ASSERT_FALSE(files.empty());
+  for (const auto& f : files) {
+    const std::string in = kwtest::readFile(f.string());
+    EXPECT_EQ(kwfuzz::checkLayoutInput(reinterpret_cast<const unsigned char*>(in.data()), in.size()), "") << f;
+  }
+}
+
+// The checks of the targets are not vacuous: each flags what it is for.
+TEST(FuzzProperty, FlagsWhatItIsFor) {
+  kwfuzz::RunOutcome ok;
+  ok.console = "\r\nStop - Program terminated.\r\n";
+  ok.report = "\r\n    1.0   25.0    .1000E+01\r\n";
+  EXPECT_EQ(kwfuzz::checkRun(ok), "");
+  struct Case {
+    const char* what;
+    kwfuzz::RunOutcome r;
+  } cases[] = {
+      {"internal error", {3, "", "kwolan: internal error: index 11 outside 1..10\n", "", ""}},
+      {"two error lines", {2, "", "kwolan: rxn.dat, line 2: x\nkwolan: y\n", "", ""}},
+      {"an error naming no source", {2, "", "kwolan: something went wrong\n", "", ""}},
+      {"NaN in a row", {0, "Stop - Program terminated.\r\n", "", "\r\n       NaN   .1E+01\r\n", ""}},
+      {"Inf in outplt", {0, "Stop - Program terminated.\r\n", "", "", " 1.0 -Inf\r\n"}},
+      {"a record cut short", {0, "Stop - Program terminated.\r\n", "", "\r\n    1.0   25", ""}},
+  };
+  for (const auto& c : cases) EXPECT_NE(kwfuzz::checkRun(c.r), "") << c.what;
+  // a field wider than its width, and a record wider than the layout
+  EXPECT_EQ(kwfuzz::refF(1e10, 8, 2), "********");
+  EXPECT_EQ(kwfuzz::refE(12.5, 14, 7), "  .1250000E+02");
+  EXPECT_EQ(kwfuzz::checkLayout("(1X,F9.3,E14.7)", {0.5, -0.0, 1e300}), "");
+  // input text cannot fake a non-finite number
+  EXPECT_EQ(kwfuzz::masked("Info NaN Inf"), "InFo NaM InF");
+}
+
+// ---- Findings -------------------------------------------------------------
+
+// Finding 1 (loader target). A mineral with phase transitions whose first
+// transition temperature is blank (0 K) is loaded; at the reference call the
+// heat-capacity integrals to 0 K and HTR/TTR are NaN, and the reference line
+// "(/3X,6(E14.6,6X))" of SUMREF (src/reaction/sumref.cpp) is written without
+// the finiteness test the table rows have: the report shows "NaN" three
+// times. Expected: the record refused by the loader with its file and line,
+// or the reference line replaced by one line saying there is no finite
+// result.
+TEST(FuzzFindings, TransitionAtZeroKelvinGivesNoNaNInTheReferenceLine) {
+  const std::string rxn = "QUARTZ, TRANSITION AT 0 K\n1 0 0 0 0 1 1 0\n1.0 1557\n1\n1 1 1 25 25 1\n";
+  const auto r = kwtest::runFile(rxn, quartzTransitionAtZero());
+  kwfuzz::RunOutcome o{r.status, r.console, r.errors, r.report, r.plot};
+  EXPECT_EQ(kwfuzz::checkRun(o), "");
+  if (r.status == 2) {
+    EXPECT_NE(r.errors.find("magic.dat, line "), std::string::npos) << r.errors;
+  }
+}
+
+// Finding 2 (loader target). The T(EQ) search on a reaction whose ln K is
+// not finite: INTHEF (src/teqsearch/univ.cpp) compares NaN values, none of
+// its tests is true, the bisection halves towards TMIN and reports an
+// equilibrium temperature (a plot line "  400.5    1000.0") that does not
+// exist. INTHEF2 (kinds 2 and 3) writes its "LOGK OF ... NOT BETWEEN" lines
+// with "LOGK(T1) =           NaN". Expected: a pressure whose ln K is not
+// finite at an end of the bracket (or at a midpoint) gives no result and a
+// line that says so, without non-finite numbers.
+TEST(FuzzFindings, SearchOnANonFiniteLnKReportsNoTemperature) {
+  const struct {
+    const char* what;
+    const char* rxn;
+  } cases[] = {
+      {"kind 1", "QUARTZ, TRANSITION AT 0 K, T(EQ)\n1 0 0 0 0 2 1 0\n1.0 1557\n1000 1000 1 400 900 0\n"},
+      {"kind 2", "QUARTZ, TRANSITION AT 0 K, KIND 2\n1 0 1 0 0 2 2 0\n1.0 1557 -1.0 1305\n0.5\n1000 1000 1 400 900 0\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = kwtest::runFile(c.rxn, quartzTransitionAtZero());
+    if (r.status == 2) continue;  // refused at the load: fine
+    ASSERT_EQ(r.status, 0) << c.what << ": " << r.errors;
+    // no T(EQ) line after the two heading lines of the plot file
+    const auto heading = r.plot.find(" T(C)   P(bars)\r\n");
+    ASSERT_NE(heading, std::string::npos) << c.what;
+    EXPECT_EQ(r.plot.substr(heading + 17), "") << c.what;
+    const std::string report = r.report.substr(r.report.find("LN K(SOLIDS)"));
+    EXPECT_EQ(report.find("NaN"), std::string::npos) << c.what << ":\n" << report;
+  }
+}
+
+// Finding 3 (run target, timeouts). A path may have up to 100 x 100000
+// points: PTGET (src/driver/ptget.cpp) bounds each series by 100000 steps
+// and the product of the two by 1e7, so "1 100000 1 25 1025 10" (ICON 1,
+// ten million points) is accepted and runs for many minutes
+// (26 s for the 3.1 million points of "-1 1557 1 1000 3000 1" in a release
+// build; far beyond the fuzzer's 10 s under the sanitizers), writing
+// gigabytes of report. Expected: the number of points,
+// (floor((PMAX-PMIN)/PINC)+1) * (floor((TMAX-TMIN)/TINC)+1), refused above a
+// bound that runs in seconds (100000 points take about 1 s), with the file
+// and line of the path range. Here the output files refuse more than 4 MB,
+// so that the test ends at once either way.
+TEST(FuzzFindings, PathOfTenMillionPointsIsRefused) {
+  const std::string rxn = "KYANITE = SILLIMANITE\n2 0 0 0 0 1 1 0\n-1.0 38 1.0 40\n1\n1 100000 1 25 1025 10\n";
+  const auto r = runLimited(rxn, smallDb(), 4u << 20);
+  EXPECT_EQ(r.status, 2) << r.errors;
+  EXPECT_NE(r.errors.find("rxn.dat, line 5"), std::string::npos) << r.errors;
+}
+
+// Finding 4 (run target, slow units and timeouts). The T(EQ) series has no
+// bound on the number of searches: up to 100000 pressures, and for the
+// T-XCO2 search up to 100000 XCO2 values at each (UNIV and INTHEF2 in
+// src/teqsearch/univ.cpp, checkXRange in src/driver/dialog.cpp), each
+// search a bisection of about ten evaluations of the CO2-H2O fluid. The
+// fuzzer's "1000 200000 14 0 1 0" with XCO2 "0.2 0.9 0.2" (57000 searches)
+// takes minutes. Expected: pressures x XCO2 values refused above a bound
+// (10000 searches take a few seconds), with the file and line of the range.
+TEST(FuzzFindings, SearchSeriesOfMillionsOfSearchesIsRefused) {
+  const std::string rxn =
+      "CALCITE + QUARTZ = CO2, T-XCO2\n2 0 2 0 0 2 3 0\n-1.0 1 -1.0 1557 1.0 1305 0.0 1301\n"
+      "0.01 0.99 0.01\n1 100000 1 400 1000 0\n";
+  const auto r = runLimited(rxn, smallDb(), 4u << 20);
+  EXPECT_EQ(r.status, 2) << r.errors;
+  EXPECT_NE(r.errors.find("rxn.dat, line "), std::string::npos) << r.errors;
+}
