@@ -1,7 +1,9 @@
-// Cost of the reaction calculations: the equation of state of water alone,
-// one table point of a water reaction, a T(EQ) series of 20 pressures, one
-// point of the T-XCO2 search, and grids of 10 x 10 and 100 x 100 points
-// (the cost per point must not grow with the size of the path).
+// Cost of the reaction calculations: one table point of a water reaction, a
+// T(EQ) series of 20 pressures, one point of the T-XCO2 search, and grids of
+// 10 x 10 and 100 x 100 points (the cost per point must not grow with the
+// size of the path). The water model alone is in bench_water_eos.cpp and
+// bench_water_driver.cpp; bench/callgrind/count_calls.cpp counts
+// instructions.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -16,7 +18,6 @@
 #include "driver/run_state.h"
 #include "fortio/single.h"
 #include "reaction/reaction.h"
-#include "water/water.h"
 
 #ifndef KWOLAN_SOURCE_DIR
 #define KWOLAN_SOURCE_DIR "."
@@ -110,14 +111,6 @@ void BM_TablePointNewTemperature(benchmark::State& state, double P, double T) {
   }
 }
 
-// The equation of state alone: the density solution and the properties of
-// one state (what bench/callgrind/haar_calls.cpp counts in instructions).
-void BM_HAAR(benchmark::State& state, double TC, double P) {
-  double PSEOS = 0;
-  const double TK = TC + kw::sp(273.15f);
-  for (auto _ : state) benchmark::DoNotOptimize(kw::HAAR(TK, P, PSEOS));
-}
-
 // A whole run in memory (start-up, the load of the shipped database, the
 // reference call, then the path or the search) of one reaction file.
 int wholeRun(const std::string& rxn) {
@@ -172,9 +165,6 @@ void BM_Grid(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_HAAR, liquid_25C_1bar, 25.0, 1.0);
-BENCHMARK_CAPTURE(BM_HAAR, liquid_500C_1000bar, 500.0, 1000.0);
-BENCHMARK_CAPTURE(BM_HAAR, steam_400C_10bar, 400.0, 10.0);
 BENCHMARK_CAPTURE(BM_TablePoint, brucite_500C_1000bar, 1000.0, 500.0);
 BENCHMARK_CAPTURE(BM_TablePoint, brucite_25C_1bar, 1.0, 25.0);
 BENCHMARK_CAPTURE(BM_TablePointNewTemperature, brucite_500C_1000bar, 1000.0, 500.0);

@@ -160,63 +160,62 @@ TEST(FuzzProperty, FlagsWhatItIsFor) {
 // ---- Findings -------------------------------------------------------------
 
 // Finding 1 (loader target). A mineral with phase transitions whose first
-// transition temperature is blank (0 K) is loaded; at the reference call the
-// heat-capacity integrals to 0 K and HTR/TTR are NaN, and the reference line
-// "(/3X,6(E14.6,6X))" of SUMREF (src/reaction/sumref.cpp) is written without
-// the finiteness test the table rows have: the report shows "NaN" three
-// times. Expected: the record refused by the loader with its file and line,
-// or the reference line replaced by one line saying there is no finite
-// result.
+// transition temperature is blank (0 K) was loaded; at the reference call
+// the heat-capacity integrals to 0 K and HTR/TTR were NaN, and the reference
+// line "(/3X,6(E14.6,6X))" of SUMREF was written without the finiteness test
+// of the table rows: the report showed "NaN" four times. Now the loader
+// refuses the record with its file and line, and a reference line without
+// finite values (here from coefficients of 1e308, whose products overflow)
+// is one line without numbers.
 TEST(FuzzFindings, TransitionAtZeroKelvinGivesNoNaNInTheReferenceLine) {
   const std::string rxn = "QUARTZ, TRANSITION AT 0 K\n1 0 0 0 0 1 1 0\n1.0 1557\n1\n1 1 1 25 25 1\n";
-  const auto r = kwtest::runFile(rxn, quartzTransitionAtZero());
-  kwfuzz::RunOutcome o{r.status, r.console, r.errors, r.report, r.plot};
-  EXPECT_EQ(kwfuzz::checkRun(o), "");
-  if (r.status == 2) {
-    EXPECT_NE(r.errors.find("magic.dat, line "), std::string::npos) << r.errors;
-  }
+  auto r = kwtest::runFile(rxn, quartzTransitionAtZero());
+  EXPECT_EQ(kwfuzz::checkRun({r.status, r.console, r.errors, r.report, r.plot}), "");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.errors.find("magic.dat, line 55, columns 51-57"), std::string::npos) << r.errors;
+
+  r = kwtest::runFile("KY = SIL, HUGE COEFFICIENTS\n2 0 0 0 0 1 1 0\n-1e308 38 1e308 40\n1\n1 1 1 25 25 1\n", smallDb());
+  EXPECT_EQ(kwfuzz::checkRun({r.status, r.console, r.errors, r.report, r.plot}), "");
+  EXPECT_EQ(r.status, 0) << r.errors;
 }
 
 // Finding 2 (loader target). The T(EQ) search on a reaction whose ln K is
-// not finite: INTHEF (src/teqsearch/univ.cpp) compares NaN values, none of
-// its tests is true, the bisection halves towards TMIN and reports an
-// equilibrium temperature (a plot line "  400.5    1000.0") that does not
-// exist. INTHEF2 (kinds 2 and 3) writes its "LOGK OF ... NOT BETWEEN" lines
-// with "LOGK(T1) =           NaN". Expected: a pressure whose ln K is not
-// finite at an end of the bracket (or at a midpoint) gives no result and a
-// line that says so, without non-finite numbers.
+// not finite: INTHEF compared NaN values, none of its tests was true, the
+// bisection halved towards TMIN and reported an equilibrium temperature (a
+// plot line "  400.5    1000.0") that does not exist; INTHEF2 (kinds 2 and
+// 3) wrote "LOGK(T1) =           NaN" in its "NOT BETWEEN" lines. Now a
+// pressure whose ln K is not finite gives no result and a line without
+// non-finite numbers. The fuzzer reached it through the record of finding 1;
+// coefficients of 1e308 reach it with any database.
 TEST(FuzzFindings, SearchOnANonFiniteLnKReportsNoTemperature) {
   const struct {
     const char* what;
     const char* rxn;
   } cases[] = {
-      {"kind 1", "QUARTZ, TRANSITION AT 0 K, T(EQ)\n1 0 0 0 0 2 1 0\n1.0 1557\n1000 1000 1 400 900 0\n"},
-      {"kind 2", "QUARTZ, TRANSITION AT 0 K, KIND 2\n1 0 1 0 0 2 2 0\n1.0 1557 -1.0 1305\n0.5\n1000 1000 1 400 900 0\n"},
+      {"kind 1", "KY = SIL, HUGE COEFFICIENTS, T(EQ)\n2 0 0 0 0 2 1 0\n-1e308 38 1e308 40\n1000 1000 1 400 900 0\n"},
+      {"kind 2", "QUARTZ + CO2, HUGE, KIND 2\n1 0 1 0 0 2 2 0\n1e308 1557 -1e308 1305\n0.5\n1000 1000 1 400 900 0\n"},
   };
   for (const auto& c : cases) {
-    const auto r = kwtest::runFile(c.rxn, quartzTransitionAtZero());
-    if (r.status == 2) continue;  // refused at the load: fine
+    const auto r = kwtest::runFile(c.rxn, smallDb());
     ASSERT_EQ(r.status, 0) << c.what << ": " << r.errors;
+    EXPECT_EQ(kwfuzz::checkRun({r.status, r.console, r.errors, r.report, r.plot}), "") << c.what;
     // no T(EQ) line after the two heading lines of the plot file
     const auto heading = r.plot.find(" T(C)   P(bars)\r\n");
     ASSERT_NE(heading, std::string::npos) << c.what;
     EXPECT_EQ(r.plot.substr(heading + 17), "") << c.what;
-    const std::string report = r.report.substr(r.report.find("LN K(SOLIDS)"));
-    EXPECT_EQ(report.find("NaN"), std::string::npos) << c.what << ":\n" << report;
   }
 }
 
-// Finding 3 (run target, timeouts). A path may have up to 100 x 100000
-// points: PTGET (src/driver/ptget.cpp) bounds each series by 100000 steps
-// and the product of the two by 1e7, so "1 100000 1 25 1025 10" (ICON 1,
-// ten million points) is accepted and runs for many minutes
-// (26 s for the 3.1 million points of "-1 1557 1 1000 3000 1" in a release
-// build; far beyond the fuzzer's 10 s under the sanitizers), writing
-// gigabytes of report. Expected: the number of points,
-// (floor((PMAX-PMIN)/PINC)+1) * (floor((TMAX-TMIN)/TINC)+1), refused above a
-// bound that runs in seconds (100000 points take about 1 s), with the file
-// and line of the path range. Here the output files refuse more than 4 MB,
-// so that the test ends at once either way.
+// Finding 3 (run target, timeouts). A path could have up to 100 x 100000
+// points: PTGET bounded each series by 100000 steps and the product of the
+// two by 1e7, so "1 100000 1 25 1025 10" (ICON 1, ten million points) was
+// accepted and ran for many minutes (26 s for the 3.1 million points of
+// "-1 1557 1 1000 3000 1" in a release build; far beyond the fuzzer's 10 s
+// under the sanitizers), writing gigabytes of report. Now the number of
+// points, (floor((PMAX-PMIN)/PINC)+1) * (floor((TMAX-TMIN)/TINC)+1), is
+// refused above 100000, with the file and line of the path range. The
+// output files here refuse more than 4 MB, so that the test ends at once
+// even when the input is not refused.
 TEST(FuzzFindings, PathOfTenMillionPointsIsRefused) {
   const std::string rxn = "KYANITE = SILLIMANITE\n2 0 0 0 0 1 1 0\n-1.0 38 1.0 40\n1\n1 100000 1 25 1025 10\n";
   const auto r = runLimited(rxn, smallDb(), 4u << 20);
@@ -224,14 +223,13 @@ TEST(FuzzFindings, PathOfTenMillionPointsIsRefused) {
   EXPECT_NE(r.errors.find("rxn.dat, line 5"), std::string::npos) << r.errors;
 }
 
-// Finding 4 (run target, slow units and timeouts). The T(EQ) series has no
+// Finding 4 (run target, slow units and timeouts). The T(EQ) series had no
 // bound on the number of searches: up to 100000 pressures, and for the
-// T-XCO2 search up to 100000 XCO2 values at each (UNIV and INTHEF2 in
-// src/teqsearch/univ.cpp, checkXRange in src/driver/dialog.cpp), each
-// search a bisection of about ten evaluations of the CO2-H2O fluid. The
-// fuzzer's "1000 200000 14 0 1 0" with XCO2 "0.2 0.9 0.2" (57000 searches)
-// takes minutes. Expected: pressures x XCO2 values refused above a bound
-// (10000 searches take a few seconds), with the file and line of the range.
+// T-XCO2 search up to 100000 XCO2 values at each, each search a bisection
+// of about ten evaluations of the CO2-H2O fluid. The fuzzer's
+// "1000 200000 14 0 1 0" with XCO2 "0.2 0.9 0.2" (57000 searches) took
+// minutes. Now pressures x XCO2 values are refused above 10000, with the
+// file and line of the range.
 TEST(FuzzFindings, SearchSeriesOfMillionsOfSearchesIsRefused) {
   const std::string rxn =
       "CALCITE + QUARTZ = CO2, T-XCO2\n2 0 2 0 0 2 3 0\n-1.0 1 -1.0 1557 1.0 1305 0.0 1301\n"
@@ -239,4 +237,48 @@ TEST(FuzzFindings, SearchSeriesOfMillionsOfSearchesIsRefused) {
   const auto r = runLimited(rxn, smallDb(), 4u << 20);
   EXPECT_EQ(r.status, 2) << r.errors;
   EXPECT_NE(r.errors.find("rxn.dat, line "), std::string::npos) << r.errors;
+}
+
+// Finding 5 (all three targets, on their first seeds; in the reader being
+// rewritten for speed). parseReal in src/fortio/fortio.cpp copies the digits
+// with std::memcpy(text, whole.data(), whole.size()) and
+// std::memcpy(text + whole.size(), fraction.data(), fraction.size()); for a
+// number written without a point (or without digits before it) one of them
+// is an empty std::string_view whose data() is null, and memcpy from a null
+// pointer is undefined behaviour even for zero bytes (UBSan: "null pointer
+// passed as argument 2, which is declared to never be null"). Fails only in
+// the sanitizer build (build-asan, .ci/fuzz). Fix: copy only non-empty
+// parts (or use std::copy).
+TEST(FuzzFindings, NumbersWithoutAPointReadCleanly) {
+  std::istringstream in("1 -25 7E3 .5\n");
+  kw::fio::InputSource src(&in, "rxn.dat");
+  double a = 0, b = 0, c = 0, e = 0;
+  kw::fio::readFree(src, {{"a", &a}, {"b", &b}, {"c", &c}, {"e", &e}}, "four reals");
+  EXPECT_EQ(a, 1.0);
+  EXPECT_EQ(b, -25.0);
+  EXPECT_EQ(c, 7000.0);
+  EXPECT_EQ(e, 0.5);
+  std::istringstream db("        12  -3\n");
+  kw::fio::InputSource dsrc(&db, "magic.dat");
+  std::vector<kw::fio::Value> v;
+  ASSERT_TRUE(kw::fio::readFixed(dsrc, "(F10.0,F4.1)", v, "a record"));
+  EXPECT_EQ(std::get<double>(v[0].get()), 12.0);
+  EXPECT_EQ(std::get<double>(v[1].get()), -0.3);
+}
+
+// Finding 6 (layout target; in the F field being rewritten for speed). The
+// fast path of fmtF gives wrong digits for a value whose scaled digits
+// exceed 2^53: 0x1.fd8d1d3cfc9cep+46 (exactly 140064374865703.234375) in
+// F30.4 came out as 140064374865703.2188 instead of .2344, so a printed
+// number was wrong in its last digits. The values of the program's own
+// rows are far smaller, but every field must be correctly rounded. Fix: use
+// the exact path whenever x * 10^d is not exact in 53 bits.
+TEST(FuzzFindings, WideFixedFieldsAreCorrectlyRounded) {
+  const double cases[] = {0x1.fd8d1d3cfc9cep+46, 140064374865703.234375, 4503599627370495.5, 1e17 / 3,
+                          9007199254740993.0, 123456789012.34567, 0.125, 2.5e-5};
+  for (double x : cases)
+    for (const auto& [w, d] : {std::pair{30, 4}, {30, 2}, {25, 6}, {30, 1}, {40, 10}, {30, 0}}) {
+      EXPECT_EQ(kw::fio::fmtF(x, w, d), kwfuzz::refF(x, w, d)) << x << " F" << w << "." << d;
+      EXPECT_EQ(kw::fio::fmtE(x, w, d == 0 ? 1 : d), kwfuzz::refE(x, w, d == 0 ? 1 : d)) << x << " E" << w << "." << d;
+    }
 }
