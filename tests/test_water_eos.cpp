@@ -135,6 +135,274 @@ TEST(HgkPressure, FollowsFromTheHelmholtzFunction) {
   }
 }
 
+// ---- The plain evaluation of the formulas ----------------------------------
+//
+// The equation of state evaluated the straightforward way: every sum term by
+// term over K = 1..9 and L = 0..6 (zero coefficients included), every power
+// and product formed where the formula forms it. The routines of hgk.h leave
+// out the zero terms, share the powers and tables and run the sums two rows
+// at a time; they must give the same numbers to the last bit.
+namespace plain {
+
+constexpr double TZ = sp(647.073f);
+constexpr double P0 = sp(1.01325f);
+constexpr double BALPHA = 11;
+constexpr double BBETA = sp(44.333332f);
+constexpr double BGAMMA = 3.5;
+constexpr double BCO[5] = {0, sp(0.74786294f), sp(-0.35407823f), sp(0.007159876f),
+                           sp(-0.003528426f)};
+constexpr double VCO[5] = {0, sp(1.1278335f), sp(-0.5944001f), sp(-5.010996f), sp(0.63684255f)};
+constexpr double CI[19] = {0,
+                           sp(20.966269f),     sp(1973.0271f),     sp(-0.48342946f),
+                           sp(6.0574317f),     sp(-68.30102f),     sp(-106.42856f),
+                           sp(-4.313554f),     sp(0.45815578f),    sp(-0.047754902f),
+                           sp(0.004123846f),   sp(-0.0002792905f), sp(1.4481695e-05f),
+                           sp(-5.647366e-07f), sp(1.6200445e-08f), sp(-3.3038228e-10f),
+                           sp(4.5191607e-12f), sp(-3.7073412e-14f), sp(1.3754607e-16f)};
+constexpr double GR[10][7] = {
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, sp(-5306.297f), sp(22744.902f), sp(-26627.945f), sp(7877.933f), 0, sp(-698.3053f)},
+    {0, sp(178638.33f), sp(-395147.3f), 0, sp(338038.84f), 0, sp(-138550.5f)},
+    {sp(68833.26f), sp(-2563743.8f), sp(4821257.5f), sp(217572.45f), sp(-3418301.8f), 0,
+     sp(1222315.6f)},
+    {0, sp(11797434.0f), sp(-21734810.0f), 0, sp(10829952.0f), 0, sp(-2544199.8f)},
+    {0, sp(-31377774.0f), sp(52911912.0f), sp(-707304.2f), sp(-13802577.0f), 0, sp(-2510991.5f)},
+    {0, sp(46561828.0f), sp(-72752776.0f), 0, sp(4177424.5f), 0, sp(14016358.0f)},
+    {0, sp(-31555232.0f), sp(47929668.0f), 0, sp(4091266.5f), 0, sp(-13626369.0f)},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, sp(6962522.0f), sp(-10834900.0f), 0, sp(-2272282.8f), 0, sp(3836548.5f)},
+};
+
+struct Temp {
+  double T, ti[7], b, db, d2b, B, dB, d2B;
+  double S[10], dS[10], d2S[10], SU[10], SC[10];
+  double GI, HI, CPI;
+};
+
+Temp temperature(double T) {
+  Temp t{};
+  t.T = T;
+  const double tau = T / TZ;
+  const double itau = 1 / tau;
+  t.ti[0] = 1;
+  for (int L = 1; L <= 6; ++L) t.ti[L] = t.ti[L - 1] * itau;
+  const double lntau = std::log(tau);
+  t.b = BCO[1] + BCO[2] * lntau + BCO[3] * t.ti[3] + BCO[4] * t.ti[5];
+  t.db = (BCO[2] - 3 * BCO[3] * t.ti[3] - 5 * BCO[4] * t.ti[5]) / T;
+  t.d2b = (-BCO[2] + 12 * BCO[3] * t.ti[3] + 30 * BCO[4] * t.ti[5]) / (T * T);
+  t.B = VCO[1] + VCO[2] * t.ti[1] + VCO[3] * t.ti[2] + VCO[4] * t.ti[4];
+  t.dB = -(VCO[2] * t.ti[1] + 2 * VCO[3] * t.ti[2] + 4 * VCO[4] * t.ti[4]) / T;
+  t.d2B = (2 * VCO[2] * t.ti[1] + 6 * VCO[3] * t.ti[2] + 20 * VCO[4] * t.ti[4]) / (T * T);
+  for (int K = 1; K <= 9; ++K) {
+    double s = 0, sl = 0, sll = 0, su = 0, sc = 0;
+    for (int L = 0; L <= 6; ++L) {
+      s = s + GR[K][L] * t.ti[L];
+      sl = sl + L * GR[K][L] * t.ti[L];
+      sll = sll + L * (L + 1) * GR[K][L] * t.ti[L];
+      su = su + (L + 1) * GR[K][L] * t.ti[L];
+      sc = sc + (-(L * (L + 1))) * GR[K][L] * t.ti[L];
+    }
+    t.S[K] = s;
+    t.dS[K] = -sl / T;
+    t.d2S[K] = sll / (T * T);
+    t.SU[K] = su;
+    t.SC[K] = sc;
+  }
+  double sg = 0, sh = 0, sc = 0;
+  for (int I = 3; I <= 18; ++I) {
+    // (T/100)^(I-6) by repeated multiplication (downwards for I < 6).
+    double pw = 1;
+    const double tr = T / 100, itr = 1 / tr;
+    if (I > 6) {
+      for (int J = 7; J <= I; ++J) pw = pw * tr;
+    } else if (I == 5) {
+      pw = itr;
+    } else if (I == 4) {
+      pw = itr * itr;
+    } else if (I == 3) {
+      pw = itr * itr * itr;
+    }
+    sg = sg + CI[I] * pw;
+    sh = sh + (I - 6) * CI[I] * pw;
+    sc = sc + (I - 6) * (I - 5) * CI[I] * pw;
+  }
+  const double lnT = std::log(T);
+  t.GI = -(CI[2] / T + CI[1]) * lnT - sg;
+  t.HI = CI[1] + CI[2] * (1 - lnT) / T + sh;
+  t.CPI = CI[1] - CI[2] / T + sc;
+  return t;
+}
+
+double densityFactor(double rho, double E, double Q, int K) {
+  return Q != 0 ? rho * (K * E - 1) / Q : K - 1;
+}
+
+void newton(const Temp& t, double rho, double& P, double& dPdrho) {
+  const double T = t.T;
+  const double y = t.b * rho / 4, X = 1 - y, E = std::exp(-rho), Q = 1 - E;
+  const double X3 = X * X * X;
+  const double N = 1 + BALPHA * y + BBETA * (y * y);
+  const double C = t.B - BGAMMA * t.b;
+  double qk = 1, sum = 0, sumd = 0;
+  for (int K = 1; K <= 9; ++K) {
+    sum = sum + qk * t.S[K];
+    sumd = sumd + qk * t.S[K] * (2 + densityFactor(rho, E, Q, K));
+    qk = qk * Q;
+  }
+  P = rho * RBAR * T * (N / X3 + rho * C) + rho * rho * E * sum;
+  dPdrho = RBAR * T *
+               ((1 + 2 * BALPHA * y + 3 * BBETA * (y * y)) / X3 + 3 * y * N / (X3 * X) +
+                2 * rho * C) +
+           rho * E * sumd;
+}
+
+hgk::Pressure pressure(const Temp& t, double rho) {
+  hgk::Pressure p;
+  newton(t, rho, p.P, p.dPdrho);
+  const double T = t.T, RT = RBAR * T;
+  const double y = t.b * rho / 4, yp = rho * t.db / 4, ypp = rho * t.d2b / 4;
+  const double X = 1 - y, E = std::exp(-rho), Q = 1 - E;
+  const double X3 = X * X * X, X4 = X3 * X, X5 = X4 * X;
+  const double N = 1 + BALPHA * y + BBETA * (y * y);
+  const double C = t.B - BGAMMA * t.b, Cp = t.dB - BGAMMA * t.db, Cpp = t.d2B - BGAMMA * t.d2b;
+  const double Z = N / X3;
+  const double Zy = (BALPHA + 2 * BBETA * y) / X3 + 3 * N / X4;
+  const double Zyy = 2 * BBETA / X3 + 6 * (BALPHA + 2 * BBETA * y) / X4 + 12 * N / X5;
+  const double W = Z + rho * C;
+  const double WT = Zy * yp + rho * Cp;
+  const double WTT = Zyy * yp * yp + Zy * ypp + rho * Cpp;
+  const double D = (1 + 2 * BALPHA * y + 3 * BBETA * (y * y)) / X3 + 3 * y * N / X4 + 2 * rho * C;
+  double qp[10];
+  qp[0] = 1;
+  for (int K = 1; K <= 9; ++K) qp[K] = qp[K - 1] * Q;
+  double sumT = 0, sumTT = 0, sumRR = 0, sumRT = 0;
+  const double a0 = 2 - 4 * rho + rho * rho;
+  const double a1 = 4 * rho - 3 * rho * rho;
+  for (int K = 1; K <= 9; ++K) {
+    sumT = sumT + qp[K - 1] * t.dS[K];
+    sumTT = sumTT + qp[K - 1] * t.d2S[K];
+    sumRT = sumRT + qp[K - 1] * t.dS[K] * (2 + densityFactor(rho, E, Q, K));
+    double f2 = E * qp[K - 1] * a0;
+    if (K >= 2) f2 = f2 + (K - 1) * E * E * qp[K - 2] * a1;
+    if (K >= 3) f2 = f2 + (K - 1) * (K - 2) * rho * rho * E * E * E * qp[K - 3];
+    sumRR = sumRR + t.S[K] * f2;
+  }
+  p.dPdT = RBAR * rho * W + RT * rho * WT + rho * rho * E * sumT;
+  p.d2PdT2 = 2 * RBAR * rho * WT + RT * rho * WTT + rho * rho * E * sumTT;
+  p.d2Pdrho2 = RT * ((t.b / 4) * (2 * Zy + y * Zyy) + 2 * C) + sumRR;
+  p.d2PdrhodT = RBAR * D + RT * (yp * (2 * Zy + y * Zyy) + 2 * rho * Cp) + rho * E * sumRT;
+  return p;
+}
+
+hgk::Energies energies(const Temp& t, double rho) {
+  const double T = t.T;
+  const double y = t.b * rho / 4, yp = rho * t.db / 4, ypp = rho * t.d2b / 4;
+  const double X = 1 - y, E = std::exp(-rho), Q = 1 - E;
+  const double AB = -std::log(X) - (BBETA - 1) / X + (BALPHA + BBETA + 1) / (2 * (X * X)) +
+                    rho * (t.B - BGAMMA * t.b) - (BALPHA - BBETA + 3) / 2 +
+                    std::log(rho * RBAR * T / P0);
+  const double g = (BBETA - 1) / (X * X) - (BALPHA + BBETA + 1) / (X * X * X) - 1 / X;
+  const double f = yp * g - rho * (t.dB - BGAMMA * t.db);
+  const double fp = yp * yp *
+                        (2 * (BBETA - 1) / (X * X * X) - 1 / (X * X) -
+                         3 * (BALPHA + BBETA + 1) / (X * X * X * X)) +
+                    ypp * g - rho * (t.d2B - BGAMMA * t.d2b);
+  double AR = 0, UR = 0, CR = 0, qk = 1;
+  for (int K = 1; K <= 9; ++K) {
+    qk = qk * Q;
+    AR = AR + qk * t.S[K] / K;
+    UR = UR + qk / K * t.SU[K];
+    CR = CR + qk / K * t.SC[K];
+  }
+  hgk::Energies e;
+  e.ART = t.GI - 1 + AB + AR / (RBAR * T);
+  e.URT = t.HI - 1 + T * f + UR / (RBAR * T);
+  e.CVR = t.CPI - 1 + 2 * T * f + T * T * fp + CR / (RBAR * T);
+  return e;
+}
+
+}  // namespace plain
+
+TEST(HgkPlain, TemperatureFunctionsAreThePlainSumsToTheLastBit) {
+  int compared = 0;
+  for (double T = 250.0; T <= 2500.0; T += 1.37) {
+    SCOPED_TRACE(T);
+    const plain::Temp r = plain::temperature(T);
+    const hgk::Temp t = hgk::temperature(T);
+    EXPECT_EQ(t.b, r.b);
+    EXPECT_EQ(t.db, r.db);
+    EXPECT_EQ(t.d2b, r.d2b);
+    EXPECT_EQ(t.B, r.B);
+    EXPECT_EQ(t.dB, r.dB);
+    EXPECT_EQ(t.d2B, r.d2B);
+    EXPECT_EQ(t.GI, r.GI);
+    EXPECT_EQ(t.HI, r.HI);
+    EXPECT_EQ(t.CPI, r.CPI);
+    for (int K = 1, j = 0; K <= 9; ++K) {
+      if (j < hgk::NROW && hgk::KROW[j] == K) {
+        EXPECT_EQ(t.S[j], r.S[K]) << "K = " << K;
+        EXPECT_EQ(t.dS[j], r.dS[K]) << "K = " << K;
+        EXPECT_EQ(t.d2S[j], r.d2S[K]) << "K = " << K;
+        EXPECT_EQ(t.SU[j], r.SU[K]) << "K = " << K;
+        EXPECT_EQ(t.SC[j], r.SC[K]) << "K = " << K;
+        ++j;
+      } else {
+        // A row the routines leave out: all its sums are zero.
+        EXPECT_EQ(r.S[K], 0.0);
+        EXPECT_EQ(r.dS[K], 0.0);
+        EXPECT_EQ(r.d2S[K], 0.0);
+        EXPECT_EQ(r.SU[K], 0.0);
+        EXPECT_EQ(r.SC[K], 0.0);
+      }
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 1000);
+}
+
+TEST(HgkPlain, PressureAndEnergiesAreThePlainFormulasToTheLastBit) {
+  // Densities down to 1e-20, where Q = 1 - e^-rho is zero and the density
+  // factors take their limits; the Newton step also at the non-physical
+  // densities the iteration passes through.
+  for (double T = 260.0; T <= 2000.0; T += 37.3) {
+    const plain::Temp r = plain::temperature(T);
+    const hgk::Temp t = hgk::temperature(T);
+    for (double rho = 1e-20; rho < 1.6; rho *= 1.31) {
+      SCOPED_TRACE(std::to_string(T) + " K, rho " + std::to_string(rho));
+      const hgk::Pressure a = hgk::pressure(t, rho), b = plain::pressure(r, rho);
+      EXPECT_EQ(a.P, b.P);
+      EXPECT_EQ(a.dPdrho, b.dPdrho);
+      EXPECT_EQ(a.dPdT, b.dPdT);
+      EXPECT_EQ(a.d2PdT2, b.d2PdT2);
+      EXPECT_EQ(a.d2Pdrho2, b.d2Pdrho2);
+      EXPECT_EQ(a.d2PdrhodT, b.d2PdrhodT);
+      const hgk::Energies e = hgk::energies(t, rho), f = plain::energies(r, rho);
+      EXPECT_EQ(e.ART, f.ART);
+      EXPECT_EQ(e.URT, f.URT);
+      EXPECT_EQ(e.CVR, f.CVR);
+    }
+    for (double rho : {-30.0, -1.0, -0.17, -1e-3, -1e-18, 0.0, 1e-18, 2.0, 4.5, 7.0}) {
+      double P1, d1, P2, d2;
+      hgk::pressureNewton(t, rho, P1, d1);
+      plain::newton(r, rho, P2, d2);
+      EXPECT_EQ(P1, P2) << T << " K, rho " << rho;
+      EXPECT_EQ(d1, d2) << T << " K, rho " << rho;
+    }
+  }
+}
+
+TEST(HgkPressure, TheLimitOfVanishingDensityIsTheIdealGas) {
+  // Below rho of about 1e-16, Q = 1 - e^-rho rounds to zero and the residual
+  // density factors take their limits K - 1.
+  for (double T : {300.0, 700.0, 1500.0}) {
+    for (double rho : {1e-20, 1e-14}) {
+      const hgk::Pressure p = hgk::pressure(rho, T);
+      EXPECT_NEAR(p.P / (rho * RBAR * T), 1.0, 1e-10) << T << " K, rho " << rho;
+      EXPECT_NEAR(p.dPdrho / (RBAR * T), 1.0, 1e-10) << T << " K, rho " << rho;
+    }
+  }
+}
+
 // ---- HAAR at the states of the water driver --------------------------------
 
 TEST(Haar, LiquidWaterAt25CAnd1Bar) {
@@ -243,6 +511,47 @@ TEST(Haar, IsThermodynamicallyConsistent) {
   }
 }
 
+TEST(Haar, PropertiesAreThePlainFormulasAtTheSolversDensity) {
+  // HAAR forms the pressure derivatives and the energies at the final density
+  // in one pass; they must be those of the separate formulas to the last bit.
+  int compared = 0;
+  for (double carried : {0.0, 0.0317, 220.66}) {
+    for (double T = 273.16; T <= 1400.0; T += 23.9) {
+      for (double lp = -3.0; lp <= 4.2; lp += 0.3) {
+        const double P = std::pow(10.0, lp);
+        double PSEOS = carried, PSEOS2 = carried;
+        const HaarResult h = HAAR(T, P, PSEOS);
+        const RhoResult r = RHO(T, P, PSEOS2);
+        ASSERT_EQ(h.rho, r.rho);
+        const plain::Temp pt = plain::temperature(T);
+        const hgk::Energies e = plain::energies(pt, r.rho);
+        const hgk::DerRec d = hgk::derivativeRecord(plain::pressure(pt, r.rho), r.rho);
+        const double rho = r.rho, RT = RBAR * T;
+        const double GRT = P / (rho * RT) + e.ART, HRT = P / (rho * RT) + e.URT;
+        const double CPR = e.CVR - T * (d.dVdT * d.dVdT) / (d.dVdP * RBAR);
+        const double want[10] = {
+            (sp(273.16f) / T * sp(23.463987f) + GRT) * RJ * T,
+            (sp(273.16f) / T * sp(15.846162f) + HRT) * RJ * T,
+            (HRT - GRT - sp(7.617825f)) * RJ,
+            CPR * RJ,
+            d.dVdT / d.V,
+            -d.dVdP / d.V,
+            d.dalphadT,
+            d.dbetadP,
+            d.d2VdT2,
+            d.d2VdP2};
+        const double got[10] = {h.G,     h.H,          h.S,           h.CP,
+                                h.alpha, h.beta,       h.dalphadT,    h.dbetadP,
+                                r.der.d2VdT2, r.der.d2VdP2};
+        for (int i = 0; i < 10; ++i)
+          EXPECT_EQ(got[i], want[i]) << T << " K, " << P << " bar, value " << i;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 3000);
+}
+
 // ---- Density solver ------------------------------------------------------
 
 TEST(Rho, StartingDensityAndTheCarriedSaturationPressure) {
@@ -287,9 +596,9 @@ TEST(Rho, DerivativeRecordAtTheFinalDensity) {
   double PSEOS = 0;
   const RhoResult r = RHO(298.15, 1.0, PSEOS);
   const hgk::Pressure p = hgk::pressure(r.rho, 298.15);
-  EXPECT_DOUBLE_EQ(r.der.V, 1 / r.rho);
-  EXPECT_DOUBLE_EQ(r.der.dVdP, -1 / (r.rho * r.rho * p.dPdrho));
-  EXPECT_DOUBLE_EQ(r.der.dVdT, p.dPdT / (r.rho * r.rho * p.dPdrho));
+  EXPECT_EQ(r.der.V, 1 / r.rho);
+  EXPECT_EQ(r.der.dVdP, -1 / (r.rho * r.rho * p.dPdrho));
+  EXPECT_EQ(r.der.dVdT, p.dPdT / (r.rho * r.rho * p.dPdrho));
   // Second volume derivatives against differences of the first ones along
   // the isobar and the isotherm of the solver.
   const double hT = 0.01, hP = 0.1;
@@ -301,17 +610,18 @@ TEST(Rho, DerivativeRecordAtTheFinalDensity) {
               1e-4 * std::fabs(r.der.d2VdP2));
 }
 
-// Newton's method exactly as written, without the second start.
+// Newton's method exactly as written, on the plain formulas, without the
+// second start.
 struct Plain {
   double rho;
   bool converged;
   int iterations;
 };
 Plain plainNewton(double T, double P, double rho) {
-  const hgk::Temp t = hgk::temperature(T);
+  const plain::Temp t = plain::temperature(T);
   for (int I = 1; I <= 100; ++I) {
     double Pc, dP;
-    hgk::pressureNewton(t, rho, Pc, dP);
+    plain::newton(t, rho, Pc, dP);
     const double rn = rho + (P - Pc) / dP;
     const bool done = std::fabs(rn - rho) < std::fabs(rn) / 1000000 &&
                       std::fabs(P - Pc) < std::fabs(P) / 100000;

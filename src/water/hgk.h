@@ -8,22 +8,32 @@ namespace kw {
 
 namespace hgk {
 
+// The rows K of the residual sums that are not all zero: K = 1..7 and 9
+// (row 8 of the coefficient table is zero, so its sums are zero and every
+// term it would add is an exact zero).
+constexpr int NROW = 8;
+constexpr int KROW[NROW] = {1, 2, 3, 4, 5, 6, 7, 9};
+
 // Everything of the equation that depends on the temperature only, formed
 // once per call of HAAR / RHO.
+// (No default values: temperature() sets every member, and a call of HAAR
+// should not pay for clearing the record first.)
 struct Temp {
-  double T = 0;     // K
-  double tau = 0;   // T/TZ
-  double ti[7]{};   // tau^-L, L = 0..6
-  double b = 0, db = 0, d2b = 0;  // co-volume and its T-derivatives, cm3/g
-  double B = 0, dB = 0, d2B = 0;  // second-virial function and its T-derivatives
-  // Inner residual sums over L, index K = 1..9 (element 0 unused):
-  double S[10]{};    // S(K) = sum GR(K,L) tau^-L
-  double dS[10]{};   // dS(K)/dT
-  double d2S[10]{};  // d2S(K)/dT2
-  double SU[10]{};   // sum (L+1) GR(K,L) tau^-L        (internal energy)
-  double SC[10]{};   // sum -L(L+1) GR(K,L) tau^-L      (heat capacity)
+  double T;      // K
+  double tau;    // T/TZ
+  double ti[7];  // tau^-L, L = 0..6
+  double RT;     // RBAR T, bar cm3/g
+  double b, db, d2b;  // co-volume and its T-derivatives, cm3/g
+  double B, dB, d2B;  // second-virial function and its T-derivatives
+  double C, dC, d2C;  // B - gamma0 b and its T-derivatives
+  // Inner residual sums over L for the rows K = KROW[j], j = 0..NROW-1:
+  alignas(16) double S[NROW];    // S(K) = sum GR(K,L) tau^-L
+  alignas(16) double dS[NROW];   // dS(K)/dT
+  alignas(16) double d2S[NROW];  // d2S(K)/dT2
+  alignas(16) double SU[NROW];   // sum (L+1) GR(K,L) tau^-L        (internal energy)
+  alignas(16) double SC[NROW];   // sum -L(L+1) GR(K,L) tau^-L      (heat capacity)
   // Ideal-gas functions (dimensionless): GI, HI, CPI.
-  double GI = 0, HI = 0, CPI = 0;
+  double GI, HI, CPI;
 };
 Temp temperature(double T);
 

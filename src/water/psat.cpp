@@ -16,7 +16,7 @@ constexpr double PSC[8] = {sp(-7.8889166f), sp(2.5514255f), sp(-6.716169f),  sp(
 }  // namespace
 
 double PSAT(double TC, const Trace& trace) {
-  trace.enter("PSAT");
+  if (trace.on()) trace.enter("PSAT");
   const double TK = TC + sp(273.15f);
   double PS;
   if (TK <= 314.0) {
@@ -24,11 +24,14 @@ double PSAT(double TC, const Trace& trace) {
   } else {
     const double theta = TK / 647.25;
     const double W = 1 - theta;
+    // W^1 is W itself (the real power returns it exactly); the other seven
+    // powers are real powers.
     double S = 0;
-    for (int I = 1; I <= 8; ++I) S = S + PSC[I - 1] * std::pow(W, (I + 1) / 2.0);
+    S = S + PSC[0] * W;
+    for (int I = 2; I <= 8; ++I) S = S + PSC[I - 1] * std::pow(W, (I + 1) / 2.0);
     PS = sp(220.93f) * std::exp(S / theta);
   }
-  trace.line("      EXITING PSAT");
+  if (trace.on()) trace.line("      EXITING PSAT");
   return PS;
 }
 
