@@ -283,25 +283,50 @@ inline std::string printed(const char* fmt, int prec, double x) {
   return buf.data();
 }
 
-// printf rounds exact ties to even; the program rounds them away from zero.
-// A tie at `digits` places of the exact expansion moves x up by one unit in
-// the last place, which keeps every other rounding as it is.
-inline double tieUp(const char* fmt, int digitsAfter, double x) {
-  const std::string exact = printed(fmt, 1100, x);
+// The text printf would give at `digitsAfter` places, but rounded half away
+// from zero on the exact decimal expansion of x (printf rounds exact ties to
+// even). x is not negative.
+inline std::string roundedAway(bool exponentForm, int digitsAfter, double x) {
+  std::string exact = printed(exponentForm ? "%.*e" : "%.*f", 1100, x);
+  std::string tail;
+  if (exponentForm) {
+    const std::size_t e = exact.find('e');
+    tail = exact.substr(e);
+    exact = exact.substr(0, e);
+  }
   const std::size_t dot = exact.find('.');
-  const std::size_t endDigits = exact.find_first_of("eE", dot);
-  const std::string frac = exact.substr(dot + 1, endDigits == std::string::npos ? std::string::npos : endDigits - dot - 1);
-  const std::size_t d = static_cast<std::size_t>(digitsAfter);
-  if (frac.size() > d && frac[d] == '5' && frac.find_first_not_of('0', d + 1) == std::string::npos)
-    return std::nextafter(x, std::numeric_limits<double>::infinity());
-  return x;
+  std::string digits = exact.substr(0, dot) + exact.substr(dot + 1);
+  const std::size_t keep = dot + static_cast<std::size_t>(digitsAfter);
+  const bool up = digits[keep] >= '5';
+  digits.resize(keep);
+  std::size_t intDigits = dot;
+  if (up) {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i > 0) {
+      ++digits[i - 1];
+    } else {
+      digits.insert(digits.begin(), '1');
+      if (exponentForm) {
+        digits.pop_back();  // 9.99e+01 -> 1.00e+02
+        const int exp10 = std::stoi(tail.substr(1)) + 1;
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "e%c%02d", exp10 < 0 ? '-' : '+', exp10 < 0 ? -exp10 : exp10);
+        tail = buf;
+      } else {
+        ++intDigits;
+      }
+    }
+  }
+  std::string out = digits.substr(0, intDigits);
+  if (digitsAfter > 0) out += "." + digits.substr(intDigits);
+  return out + tail;
 }
 
 inline std::string refF(double v, int w, int d) {
   if (std::isnan(v)) return justify("NaN", w);
   if (std::isinf(v)) return justify(v < 0 ? "-Inf" : "Inf", w);
-  const double a = tieUp("%.*f", d, std::fabs(v));
-  const std::string s = printed("%.*f", d, a);
+  const std::string s = roundedAway(false, d, std::fabs(v));
   const std::size_t dot = s.find('.');
   const std::string whole = s.substr(0, dot);
   const std::string frac = dot == std::string::npos ? std::string() : s.substr(dot + 1);
@@ -316,8 +341,7 @@ inline std::string refE(double v, int w, int d) {
   if (std::isnan(v)) return justify("NaN", w);
   if (std::isinf(v)) return justify(v < 0 ? "-Inf" : "Inf", w);
   if (v == 0.0) return justify("." + std::string(static_cast<std::size_t>(d), '0') + "E+00", w);
-  const double a = tieUp("%.*e", d - 1, std::fabs(v));
-  const std::string s = printed("%.*e", d - 1, a);
+  const std::string s = roundedAway(true, d - 1, std::fabs(v));
   const std::size_t e = s.find('e');
   std::string digits;
   for (std::size_t i = 0; i < e; ++i)

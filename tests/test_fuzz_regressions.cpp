@@ -266,19 +266,19 @@ TEST(FuzzFindings, NumbersWithoutAPointReadCleanly) {
   EXPECT_EQ(std::get<double>(v[1].get()), -0.3);
 }
 
-// Finding 6 (layout target; in the F field being rewritten for speed). The
-// fast path of fmtF gives wrong digits for a value whose scaled digits
-// exceed 2^53: 0x1.fd8d1d3cfc9cep+46 (exactly 140064374865703.234375) in
-// F30.4 came out as 140064374865703.2188 instead of .2344, so a printed
-// number was wrong in its last digits. The values of the program's own
-// rows are far smaller, but every field must be correctly rounded. Fix: use
-// the exact path whenever x * 10^d is not exact in 53 bits.
+// Wide fixed and exponent fields against a reference rounded on the exact
+// decimal expansion. 0x1.fd8d1d3cfc9cep+46 is exactly 140064374865703.21875:
+// at four places a tie, so ".2188" (away from zero). An earlier reference
+// moved such ties up by one unit in the last place, which for a value whose
+// unit is 2^-6 lands on another number and expected ".2344": the reference
+// was wrong, not the engine.
 TEST(FuzzFindings, WideFixedFieldsAreCorrectlyRounded) {
-  const double cases[] = {0x1.fd8d1d3cfc9cep+46, 140064374865703.234375, 4503599627370495.5, 1e17 / 3,
+  const double cases[] = {0x1.fd8d1d3cfc9cep+46, 140064374865703.21875, 4503599627370495.5, 1e17 / 3,
                           9007199254740993.0, 123456789012.34567, 0.125, 2.5e-5};
   for (double x : cases)
     for (const auto& [w, d] : {std::pair{30, 4}, {30, 2}, {25, 6}, {30, 1}, {40, 10}, {30, 0}}) {
       EXPECT_EQ(kw::fio::fmtF(x, w, d), kwfuzz::refF(x, w, d)) << x << " F" << w << "." << d;
       EXPECT_EQ(kw::fio::fmtE(x, w, d == 0 ? 1 : d), kwfuzz::refE(x, w, d == 0 ? 1 : d)) << x << " E" << w << "." << d;
     }
+  EXPECT_EQ(kw::fio::fmtF(0x1.fd8d1d3cfc9cep+46, 30, 4), "          140064374865703.2188");
 }

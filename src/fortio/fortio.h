@@ -255,17 +255,25 @@ constexpr LayoutError checkLayout(const char* text) {
 // kw::fio::detail::malformedLayout(const char*, int)'", and the trace of
 // the constant evaluation above it ends in
 //   ...::fail(((const char*)"F and E need decimals (Fw.d, Ew.d)"))
+//
+// A layout checked at compile time points to a constant text with static
+// storage (a constant expression can hold no other pointer), so the
+// interpreter parses each such text once and keeps the parsed items for the
+// rest of the run, keyed by the pointer. Layouts made by runtime() are parsed
+// at every use: their text may change.
 class Layout {
  public:
-  consteval Layout(const char* text) : text_(text) { validate(text); }
+  consteval Layout(const char* text) : text_(text), constant_(true) { validate(text); }
   static Layout runtime(const char* text);  // checked at run time (throws std::logic_error)
   const char* text() const { return text_; }
+  bool constantText() const { return constant_; }  // checked at compile time
 
  private:
   struct Unchecked {};
-  constexpr Layout(const char* text, Unchecked) : text_(text) {}
+  constexpr Layout(const char* text, Unchecked) : text_(text), constant_(false) {}
   static consteval void validate(const char* text);
   const char* text_;
+  bool constant_;
 };
 
 consteval void Layout::validate(const char* text) {
@@ -286,6 +294,7 @@ class Value {
   Value(const char* v) : v_(std::string(v)) {}
   Value(std::string_view v) : v_(std::string(v)) {}
   Value(const std::string& v) : v_(v) {}
+  Value(std::string&& v) : v_(std::move(v)) {}
   const std::variant<std::int64_t, double, std::string>& get() const { return v_; }
 
  private:

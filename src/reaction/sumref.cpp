@@ -165,7 +165,9 @@ void SUMREF(RunState& rs) {
     exitTrace(" EXITING SUMREF");
     return;
   } else {
-    std::vector<fio::Value> row{st.P, st.T, s.DCP, s.DELH, s.DELS, s.DELG, RLNK, s.DELV};
+    std::vector<fio::Value> row;
+    row.reserve(8 + MXGAS);
+    for (double v : {st.P, st.T, s.DCP, s.DELH, s.DELS, s.DELG, RLNK, s.DELV}) row.emplace_back(v);
         if (rs.modes.ITEQ != 0) {
       for (int K = 1; K <= rx.NGAS; ++K) row.emplace_back(rs.FUGC(K));
       if (finiteRow(row))
