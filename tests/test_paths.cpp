@@ -126,6 +126,14 @@ TEST(Paths, LiquidWaterAcrossTenKilobars) {
   r = runFile(std::string(kBrucite) + "1\n4000 11000 4000 500 500 100\n", kwtest::shippedDatabase());
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(plotPoints(r.plot), (Points{{4000, 500}, {8000, 500}}));
+  // isotherms: an isotherm that reaches 10 kbar, the pressure entered, ends
+  // there; one entered above goes on to the first pressure not below it
+  r = runFile(std::string(kBrucite) + "2\n1000 10000 3000 500 600 100\n", kwtest::shippedDatabase());
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(plotPoints(r.plot), grid({1000, 4000, 7000, 10000}, {500, 600}, false));
+  r = runFile(std::string(kBrucite) + "2\n4000 11000 4000 500 500 100\n", kwtest::shippedDatabase());
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(plotPoints(r.plot), (Points{{4000, 500}, {8000, 500}, {12000, 500}}));
 }
 
 TEST(Paths, EveryIsothermCrossesTenKilobarsAfresh) {

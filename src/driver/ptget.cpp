@@ -156,9 +156,15 @@ void PTGET(RunState& rs, int& IDONE) {
           pp.PMAX = pp.PMAX0;
           rx.IHPW = 1;
         }
-        st.P = st.P + pp.PINC;
-        st.PW = st.P;
-        return emit();
+        // an isotherm that has reached the pressure entered ends there
+        // (with PMAX 10000 it would otherwise go on to 10000 + PINC)
+        if (st.PW >= pp.PMAX0) {
+          newIsotherm = true;
+        } else {
+          st.P = st.P + pp.PINC;
+          st.PW = st.P;
+          return emit();
+        }
       }
     }
     if (newIsotherm) {
