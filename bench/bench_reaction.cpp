@@ -61,8 +61,8 @@ struct BruciteTable {
     s.io.rxnfile = kw::fio::InputSource(&pairs, "rxn.dat");
     s.files.ISRC = 1;
     s.files.INP = 10;
-    s.spec.TITLE = "BRUCITE = PERICLASE + H2O";
-    s.spec.TITLE.resize(80, ' ');
+    s.SPEC.TITLE = "BRUCITE = PERICLASE + H2O";
+    s.SPEC.TITLE.resize(80, ' ');
     s.rxn.NMIN = 2;
     s.rxn.IWAT = 1;
     s.rxn.IP10 = 1;

@@ -313,11 +313,11 @@ void setUpGases(RunState& rs) {
   rs.trndat.NTR = 0;
   rs.rxn.NAQ = 1;
   rs.rxn.NGAS = 3;
-  rs.spec.IDX(1) = 5;
-  rs.spec.IDX(2) = 300;
-  rs.spec.IDX(3) = 1305;
-  rs.spec.IDX(4) = 1301;
-  rs.spec.IDX(5) = 1302;
+  rs.SPEC.IDX(1) = 5;
+  rs.SPEC.IDX(2) = 300;
+  rs.SPEC.IDX(3) = 1305;
+  rs.SPEC.IDX(4) = 1301;
+  rs.SPEC.IDX(5) = 1302;
   GasEntry co2{10.57, sp(2.1f) * sp(0.001f), -2.06 * 100000.0, 0, 0, -94051.0, 51.085, -94254.0};
   GasEntry h2o{7.3, sp(2.46f) * sp(0.001f), 0, 0, 0, -57795.9, 45.13, -54630.0};
   GasEntry o2{7.16, sp(1.0f) * sp(0.001f), -0.4 * 100000.0, 0, 0, 0.0, 49.029, 0.0};

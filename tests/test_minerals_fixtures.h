@@ -37,8 +37,8 @@ struct Mineral {
 // position, and for a transition mineral the next transition-mineral number.
 inline int addMineral(RunState& rs, const Mineral& m) {
   const int K = ++rs.rxn.NMIN;
-  rs.spec.IMPOS(K) = K;
-  rs.spec.IDX(K) = m.id;
+  rs.SPEC.IMPOS(K) = K;
+  rs.SPEC.IDX(K) = m.id;
   MinEntry& e = rs.mindat(K);
   e = MinEntry{};
   e.A = m.cp.a, e.B = m.cp.b, e.C = m.cp.c, e.D = m.cp.d, e.E = m.cp.e;

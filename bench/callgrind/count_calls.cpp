@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     s.io.magic = kw::fio::InputSource(&db, "magic.dat");
     s.io.rxnfile = kw::fio::InputSource(&pairs, "rxn.dat");
     s.files.ISRC = 1;
-    s.spec.TITLE = std::string("BRUCITE = PERICLASE + H2O").append(55, ' ');
+    s.SPEC.TITLE = std::string("BRUCITE = PERICLASE + H2O").append(55, ' ');
     s.rxn.NMIN = 2;
     s.rxn.IWAT = 1;
     s.rxn.NTOT = 3;

@@ -106,8 +106,8 @@ class Loader {
         ++K;
         checkCapacity(K, MXAQ, "aqueous species", rec.index);
         const int IM = appendParticipant(rec, J);
-        rs_.spec.SNAME(IM).replace(0, 8, rec.name.substr(0, 5) + "   ");
-        rs_.spec.IAPOS(K) = IM;
+        rs_.SPEC.SNAME(IM).replace(0, 8, rec.name.substr(0, 5) + "   ");
+        rs_.SPEC.IAPOS(K) = IM;
         IonEntry& ion = rs_.iondat(K);
         ion.A1 = rec.a[0];
         ion.A2 = rec.a[1] * sp(0.00001f);
@@ -140,7 +140,7 @@ class Loader {
         ++K;
         checkCapacity(K, MXGAS, "gases", rec.index);
         const int IM = appendParticipant(rec, J);
-        rs_.spec.IGPOS(K) = IM;
+        rs_.SPEC.IGPOS(K) = IM;
         GasEntry& g = rs_.gasdat(K);
         const CpSet cp = scaleCp(rec.cp[0], rec.cp[1], rec.cp[2], rec.cp[3], rec.cp[4]);
         g.A = cp.a;
@@ -256,11 +256,11 @@ class Loader {
       throw InputError(db_.name() + ", line " + std::to_string(db_.lineNumber()) + ": species " +
                        std::to_string(rec.index) + " would make more than 20 participants in one reaction");
     const int IM = ++IM_;
-    std::string& name = rs_.spec.SNAME(IM);
+    std::string& name = rs_.SPEC.SNAME(IM);
     name.resize(16, ' ');
     name.replace(0, 16, rec.name);
-    rs_.spec.IDX(IM) = indxin(J);
-    rs_.spec.COEF(IM) = coefin(J);
+    rs_.SPEC.IDX(IM) = indxin(J);
+    rs_.SPEC.COEF(IM) = coefin(J);
     return IM;
   }
 
@@ -278,7 +278,7 @@ class Loader {
     m.C = cp.c;
     m.D = cp.d;
     m.E = cp.e;
-    rs_.spec.IMPOS(K) = IM;
+    rs_.SPEC.IMPOS(K) = IM;
   }
 
   // Lines 1 and 2 of mineral, gas and transition records.
@@ -411,7 +411,7 @@ void LINEUP(RunState& rs) {
                                   "IMPORTANT DATA ARE MISSING!!'////)",
                                   {}));
   {
-    std::vector<fio::Value> t = words(rs.spec.TITLE, 9, 8);
+    std::vector<fio::Value> t = words(rs.SPEC.TITLE, 9, 8);
     rs.io.console.write(fio::format("(//' ',9A8//)", t));
   }
   rs.io.console.write(fio::format("('1',50X,'.....  DATA ECHO  .....'//)", {}));
@@ -425,8 +425,8 @@ void LINEUP(RunState& rs) {
     rs.trndat.NTR = 0;
   }
   if (rx.IWAT == 1) {
-    rs.spec.SNAME(rx.NTOT) = "WATER           ";
-    rs.spec.COEF(rx.NTOT) = coefin(rx.NTOT);
+    rs.SPEC.SNAME(rx.NTOT) = "WATER           ";
+    rs.SPEC.COEF(rx.NTOT) = coefin(rx.NTOT);
     rs.io.console.write(fio::format("(/10X,'LIQUID WATER.... (DATA TO BE CALCULATED)')", {}));
   }
   rx.NLAQ = rx.NMIN - rs.trndat.NTR + rx.NAQ;
@@ -439,10 +439,10 @@ void LINEUP(RunState& rs) {
     std::string missing;
     for (int J = 1; J <= N; ++J) {
       bool ok = false;
-      for (int I = 1; I <= found; ++I) ok = ok || rs.spec.IDX(I) == indxin(J);
+      for (int I = 1; I <= found; ++I) ok = ok || rs.SPEC.IDX(I) == indxin(J);
       if (!ok) missing += (missing.empty() ? "" : ", ") + std::to_string(indxin(J));
     }
-    std::string msg = rs.io.magic.name() + ": reaction \"" + trimmed(rs.spec.TITLE) + "\": ";
+    std::string msg = rs.io.magic.name() + ": reaction \"" + trimmed(rs.SPEC.TITLE) + "\": ";
     if (!missing.empty())
       msg += "index number(s) " + missing + " not found";
     else

@@ -101,7 +101,7 @@ bool readReaction(RunState& rs) {
   std::string title;
   for (const auto& w : v) title += std::get<std::string>(w.get());
   title.resize(80, ' ');
-  rs.spec.TITLE = title;
+  rs.SPEC.TITLE = title;
   if (title.compare(0, 8, "STOP    ") == 0) return false;
   if (title.compare(0, 8, "DEBUG   ") == 0) rs.IDEBUG = 1;
   // Every reaction chooses its own path, from the keyboard or from its own

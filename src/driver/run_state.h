@@ -60,7 +60,7 @@ struct StatePoint {
 };
 
 // SPEC: the participant list. Names are 16 characters (four 4-character words).
-struct Spec {
+struct SpecRecord {
   std::string TITLE = std::string(80, ' ');
   Arr1<std::string, MXPART> SNAME;
   Arr1<double, MXPART> COEF;
@@ -150,7 +150,7 @@ struct RunState {
   Modes modes;
   Pass pass;
   StatePoint state;
-  Spec spec;
+  SpecRecord SPEC;
   Arr1<MinEntry, MXMIN> mindat;
   TrnDat trndat;
   Arr1<IonEntry, MXAQ> iondat;

@@ -71,7 +71,7 @@ void GAS(RunState& rs) {
     g.H = g.H0 + cpi;
     g.G = g.G0 - (TK - TR) * g.S0 - TK * CPTINT(g.A, g.B, g.C, g.D, g.E, TR, TK) +
           CPINT(g.A, g.B, g.C, g.D, g.E, TR, TK);
-    const int idxg = rs.spec.IDX(base + K);
+    const int idxg = rs.SPEC.IDX(base + K);
     if (rs.modes.MODEQ != 3 && idxg == 1301) {
       rs.FUGC(K) = rs.PHIW;
       rs.modes.PHI1 = rs.PHIW;

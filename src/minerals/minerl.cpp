@@ -72,10 +72,10 @@ void MINERL(RunState& rs) {
   int N = 0;  // running transition-mineral number
   const int nmin = std::min(rs.rxn.NMIN, MXMIN);
   for (int K = 1; K <= nmin; ++K) {
-    const int I = rs.spec.IMPOS(K);
+    const int I = rs.SPEC.IMPOS(K);
     // A mineral the database did not supply has no position: it is taken as
     // a plain mineral with whatever its record holds.
-    const int ID = (I >= 1 && I <= MXPART) ? rs.spec.IDX(I) : 0;
+    const int ID = (I >= 1 && I <= MXPART) ? rs.SPEC.IDX(I) : 0;
     MinEntry& m = rs.mindat(K);
     if (rs.trndat.NTR >= 1 && ID >= 1500 && ID <= 1599) {
       const PathResult path = PATH(rs, K, N);

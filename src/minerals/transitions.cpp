@@ -168,7 +168,7 @@ void PHTRAN(RunState& rs, int I, int K, int N, const PathResult& path) {
   tr.enter("PHTRAN");
   const TrnDat& td = rs.trndat;
   MinEntry& m = rs.mindat(K);
-  const int ID = rs.spec.IDX(I);
+  const int ID = rs.SPEC.IDX(I);
   const double P = rs.state.P;
   const double TK = rs.state.TK;
   const double TR = sp(298.15f);

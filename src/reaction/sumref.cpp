@@ -23,7 +23,7 @@ void waterModel(RunState& rs) {
   const int first = rx.NMIN - rs.trndat.NTR + rx.NAQ + 1;
   int ISTM = 0;
   for (int I = first; I <= rx.NLGAS; ++I)
-    if (rs.spec.IDX(I) == 1301) {
+    if (rs.SPEC.IDX(I) == 1301) {
       ISTM = 1;
       break;
     }
@@ -81,7 +81,7 @@ ReactionSums sumParticipants(const RunState& rs) {
     s.DELV += C * m.V;
   };
   for (int I = 1; I <= rx.NTOT; ++I) {
-    const double C = rs.spec.COEF(I);
+    const double C = rs.SPEC.COEF(I);
     if (I <= nplain) {
       addMineral(I, C);
     } else if (I <= rx.NLAQ) {

@@ -69,7 +69,7 @@ const char* kLabel(const RunState& rs) { return rs.rxn.NAQ == 0 ? " LN K" : "LOG
 
 void writeSpeciesTables(RunState& rs) {
   const auto& rx = rs.rxn;
-  const auto& sp_ = rs.spec;
+  const auto& sp_ = rs.SPEC;
   rep(rs, "('1',20X,10A8/5X,100('-'))", words(sp_.TITLE, 10, 8));
   rep(rs,
       "(25X,'SPECIES PROPERTIES IN THEIR STANDARD STATE OF 25 DEGREES C AND 1 BAR'/5X,100('-')//45X,"
@@ -144,7 +144,7 @@ void writePlotHeading(RunState& rs) {
   if (rs.IFIRST == 1) return;
   {
     std::vector<Value> v{rs.pass.ICON};
-    for (auto& w : words(rs.spec.TITLE, 9, 8)) v.push_back(w);
+    for (auto& w : words(rs.SPEC.TITLE, 9, 8)) v.push_back(w);
     rs.io.plot.write(fio::format("(/1X,I1,1X,9A8)", v));
     if (rs.modes.ITEQ == 1) {
       rs.io.plot.record(rs.modes.MODEQ == 3 ? " T(C)   X(CO2)" : " T(C)   P(bars)");
@@ -166,8 +166,8 @@ void TITLE(RunState& rs) {
   tr.enter("TITLE");
   const auto& rx = rs.rxn;
   for (int I = 1; I <= rx.NGAS; ++I)
-    rep(rs, "(//40X,' GAS NUMBER',I3,' = ',I5)", {I, rs.spec.IDX(rx.NMIN - rs.trndat.NTR + rx.NAQ + I)});
-  rep(rs, "('1',10X,100('-')/20X,10A8/11X,100('-')//)", words(rs.spec.TITLE, 10, 8));
+    rep(rs, "(//40X,' GAS NUMBER',I3,' = ',I5)", {I, rs.SPEC.IDX(rx.NMIN - rs.trndat.NTR + rx.NAQ + I)});
+  rep(rs, "('1',10X,100('-')/20X,10A8/11X,100('-')//)", words(rs.SPEC.TITLE, 10, 8));
   // A table's path option is chosen after the reference call, so its plot
   // heading waits for the first point (writePlotHeading from the summation).
   if (rs.modes.ITEQ == 1) writePlotHeading(rs);
