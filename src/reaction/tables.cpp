@@ -142,23 +142,21 @@ void writeSpeciesTables(RunState& rs) {
 
 void writePlotHeading(RunState& rs) {
   if (rs.IFIRST == 1) return;
-  {
-    std::vector<Value> v{rs.pass.ICON};
-    for (auto& w : words(rs.SPEC.TITLE, 9, 8)) v.push_back(w);
-    rs.io.plot.write(fio::format("(/1X,I1,1X,9A8)", v));
-    if (rs.modes.ITEQ == 1) {
-      rs.io.plot.record(rs.modes.MODEQ == 3 ? " T(C)   X(CO2)" : " T(C)   P(bars)");
-    } else if (rs.rxn.NAQ != 0) {
-      rs.io.plot.write(fio::format("('   P      T      dCp(T,P)','    dH(T,P)     dS(T,P)     dG(T,P)    "
-                                   "logK(T,P)  dV(T,P)','     fug.coefficient(s)')",
-                                   {}));
-    } else {
-      rs.io.plot.write(fio::format("('   P      T      dCp(T,P)','    dH(T,P)     dS(T,P)     dG(T,P)     "
-                                   "lnK(T,P)  dV(T,P)','     fug.coefficient(s)')",
-                                   {}));
-    }
-    rs.IFIRST = 1;
+  std::vector<Value> v{rs.pass.ICON};
+  for (auto& w : words(rs.SPEC.TITLE, 9, 8)) v.push_back(w);
+  rs.io.plot.write(fio::format("(/1X,I1,1X,9A8)", v));
+  if (rs.modes.ITEQ == 1) {
+    rs.io.plot.record(rs.modes.MODEQ == 3 ? " T(C)   X(CO2)" : " T(C)   P(bars)");
+  } else if (rs.rxn.NAQ != 0) {
+    rs.io.plot.write(fio::format("('   P      T      dCp(T,P)','    dH(T,P)     dS(T,P)     dG(T,P)    "
+                                 "logK(T,P)  dV(T,P)','     fug.coefficient(s)')",
+                                 {}));
+  } else {
+    rs.io.plot.write(fio::format("('   P      T      dCp(T,P)','    dH(T,P)     dS(T,P)     dG(T,P)     "
+                                 "lnK(T,P)  dV(T,P)','     fug.coefficient(s)')",
+                                 {}));
   }
+  rs.IFIRST = 1;
 }
 
 void TITLE(RunState& rs) {
