@@ -165,7 +165,6 @@ struct RunState {
   WaterMemory water;  // records the water model keeps between calls
   PathParams path;    // PTGET's parameters
   int IFIRST = 0;     // TITLE's first-call flag for the plot-file heading
-  double TEQ = 0;     // last equilibrium temperature of the search
 
   Io io;
 

@@ -176,7 +176,6 @@ void INTHEF2(RunState& rs, double TLO, double THI, double ALNK, double npress) {
     rs.pass.ISRCH = 0;
     // a value without a result writes no plot-file line
     if (found) {
-      rs.TEQ = TEQ;
       if (m.MODEQ == 2)
         rs.io.plot.write(fio::format("(F6.0,3X,F6.0)", {TEQ, rs.state.P}));
       else
@@ -262,7 +261,6 @@ void UNIV(RunState& rs, int& IDONE) {
       double TEQ = 0;
       // a pressure without a result writes no plot-file line
       if (INTHEF(rs, TLO, THI, s.ALNK, TEQ)) {
-        rs.TEQ = TEQ;
         rs.io.plot.write(fio::format("(F7.1,3X,F7.1)", {TEQ, st.P}));
       }
     } else {
