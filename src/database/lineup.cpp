@@ -69,7 +69,7 @@ class Loader {
     fixed("(4I5)", v, "the line of the four section counts");
     const int nmdb = inum(v[0]), nadb = inum(v[1]), ngdb = inum(v[2]), ntdb = inum(v[3]);
     if (nmdb < 0 || nadb < 0 || ngdb < 0 || ntdb < 0)
-      throw InputError(db_.name() + ", line " + std::to_string(db_.lineNumber()) +
+      throw InputError(fio::where(db_) +
                        ": a section count is negative");
 
     int K = 0;
@@ -176,7 +176,7 @@ class Loader {
         // every integral of the heat capacity ends at the transition
         // temperatures: the first must be a temperature
         if (!(rec.ttr[1] > 0.0))
-          throw InputError(db_.name() + ", line " + std::to_string(rec.line3) +
+          throw InputError(fio::where(db_, rec.line3) +
                            ", columns 51-57: mineral " + std::to_string(rec.index) +
                            " has no temperature (K) for its first transition");
         echoMineral("(1X,I4,1X,4A4,8A4,2F11.1,2F8.3,5F8.3)", rec);
@@ -225,7 +225,7 @@ class Loader {
   int indxin(int J) const { return (*indxin_)(J); }
 
   [[noreturn]] void endOfFile(const std::string& what) {
-    throw InputError(db_.name() + ", line " + std::to_string(db_.lineNumber() + 1) + ": the file ends in " + what);
+    throw InputError(fio::where(db_, db_.lineNumber() + 1) + ": the file ends in " + what);
   }
 
   void fixed(fio::Layout layout, std::vector<Value>& v, const std::string& what) {
@@ -246,14 +246,14 @@ class Loader {
 
   void checkCapacity(int count, int cap, const char* what, int index) {
     if (count > cap)
-      throw InputError(db_.name() + ", line " + std::to_string(db_.lineNumber()) + ": species " +
+      throw InputError(fio::where(db_) + ": species " +
                        std::to_string(index) + " would make more than " + std::to_string(cap) + " " + what +
                        " in one reaction");
   }
 
   int appendParticipant(const Record& rec, int J) {
     if (IM_ + 1 > MXPART)
-      throw InputError(db_.name() + ", line " + std::to_string(db_.lineNumber()) + ": species " +
+      throw InputError(fio::where(db_) + ": species " +
                        std::to_string(rec.index) + " would make more than 20 participants in one reaction");
     const int IM = ++IM_;
     std::string& name = rs_.SPEC.SNAME(IM);

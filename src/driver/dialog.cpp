@@ -40,7 +40,7 @@ std::string checkXRange(double xmin, double xmax, double xinc, double cgas, doub
 void checkPfrac(RunState& rs, double pfrac, bool keyboard) {
   if (pfrac > 0.0) return;
   if (keyboard) return;  // the caller asks again
-  throw InputError(rs.io.rxnfile.name() + ", line " + std::to_string(rs.io.rxnfile.lineNumber()) +
+  throw InputError(fio::where(rs.io.rxnfile) +
                    ": P(fluid)/P(total) must be positive");
 }
 

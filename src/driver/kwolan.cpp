@@ -122,7 +122,7 @@ bool readReaction(RunState& rs) {
                    {"MODEQ", &md.MODEQ},
                    {"IECHO", &md.IECHO}},
                   "the counts and options of the reaction");
-    const std::string where = in.name() + ", line " + std::to_string(in.lineNumber()) + ": ";
+    const std::string where = fio::where(in) + ": ";
     if (const std::string bad = checkCounts(rx.NMIN, rx.NAQ, rx.NGAS, rx.IWAT); !bad.empty())
       throw InputError(where + bad);
     if (answer != 1 && answer != 2)
@@ -156,7 +156,7 @@ void mainLoop(RunState& rs) {
         fio::readFree(in, {{"XMIN", &rs.modes.XMIN}, {"XMAX", &rs.modes.XMAX}, {"XINC", &rs.modes.XINC}},
                       "the XCO2 range");
         if (const std::string bad = checkXRange(rs.modes.XMIN, rs.modes.XMAX, rs.modes.XINC, rs.modes.CGAS, rs.modes.CSTM); !bad.empty())
-          throw InputError(in.name() + ", line " + std::to_string(in.lineNumber()) + ": " + bad);
+          throw InputError(fio::where(in) + ": " + bad);
       }
     }
     rs.pass.IREFD = 0;

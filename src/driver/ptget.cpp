@@ -58,7 +58,7 @@ void choosePath(RunState& rs) {
     if (file) {
       fio::readFree(rs.io.rxnfile, fields, "the path range PMIN, PMAX, PINC, TMIN, TMAX, TINC");
       if (const std::string bad = check(); !bad.empty())
-        throw InputError(rs.io.rxnfile.name() + ", line " + std::to_string(rs.io.rxnfile.lineNumber()) +
+        throw InputError(fio::where(rs.io.rxnfile) +
                          ": path range: " + bad);
     } else {
       askKeyboard(rs,
@@ -79,7 +79,7 @@ void choosePath(RunState& rs) {
     if (file) {
       fio::readFree(rs.io.rxnfile, {{"TINC", &pp.TINC}}, "the temperature increment TINC");
       if (const std::string bad = check(); !bad.empty())
-        throw InputError(rs.io.rxnfile.name() + ", line " + std::to_string(rs.io.rxnfile.lineNumber()) + ": " +
+        throw InputError(fio::where(rs.io.rxnfile) + ": " +
                          bad);
     } else {
       askKeyboard(rs, "(' SET T INCREMENT     ')", {{"TINC", &pp.TINC}}, "SET T INCREMENT", check);

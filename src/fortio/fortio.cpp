@@ -1079,8 +1079,6 @@ Parsed parseReal(std::string_view s, bool fixedForms, int implied, double& out) 
   return Parsed::Ok;
 }
 
-std::string where(const InputSource& src) { return src.name() + ", line " + std::to_string(src.lineNumber()); }
-
 std::string endOfInput(const InputSource& src) {
   return src.name() + ", end of input after line " + std::to_string(src.lineNumber());
 }
@@ -1247,5 +1245,8 @@ bool readFixed(InputSource& src, Layout layout, std::vector<Value>& out, std::st
   InputRun(program, src, line, out, what).items(0);
   return true;
 }
+
+std::string where(const InputSource& src, int line) { return src.name() + ", line " + std::to_string(line); }
+std::string where(const InputSource& src) { return where(src, src.lineNumber()); }
 
 }  // namespace kw::fio

@@ -398,6 +398,11 @@ class InputSource {
   int line_ = 0;
 };
 
+// "name, line N": where an input error lies, for messages (the last line
+// read, or the line given).
+std::string where(const InputSource& src);
+std::string where(const InputSource& src, int line);
+
 // One target of a free-format read: its name for messages and where the
 // value goes.
 struct FreeField {

@@ -229,7 +229,7 @@ void UNIV(RunState& rs, int& IDONE) {
   } else {
     fio::readFree(rs.io.rxnfile, fields, "the search range PMIN, PMAX, PINC, TMIN, TMAX, LN K");
     if (const std::string bad = check(); !bad.empty())
-      throw InputError(rs.io.rxnfile.name() + ", line " + std::to_string(rs.io.rxnfile.lineNumber()) +
+      throw InputError(fio::where(rs.io.rxnfile) +
                        ": search range: " + bad);
   }
   rs.io.report.write(fio::format("(/' LN K(SOLIDS)= ',F8.4)", {s.ALNK}));
