@@ -18,6 +18,7 @@
 #include "driver/run_state.h"
 #include "fortio/single.h"
 #include "reaction/reaction.h"
+#include "brucite_load.h"
 
 #ifndef KWOLAN_SOURCE_DIR
 #define KWOLAN_SOURCE_DIR "."
@@ -35,46 +36,16 @@ const std::string& shippedDatabase() {
   return db;
 }
 
-// A stream that forgets what it is given (the report and the plot file of
-// the table-point benchmark: the rows are formatted, not kept).
-class NullBuf : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 // Brucite = periclase + H2O loaded as a reaction file would load it, with its
 // reference call made: the state of a run just before the first table point.
 struct BruciteTable {
-  NullBuf sink;
+  kwbench::NullBuf sink;
   std::ostream out{&sink};
   std::istringstream db{shippedDatabase()};
   std::istringstream pairs{"-1.0 8 1.0 7 1.0 0\n"};
   std::unique_ptr<kw::RunState> rs = std::make_unique<kw::RunState>();
 
-  BruciteTable() {
-    kw::RunState& s = *rs;
-    s.io.report = kw::fio::RecordWriter(&out);
-    s.io.plot = kw::fio::RecordWriter(&out);
-    s.io.console = kw::fio::ConsoleWriter(&out);
-    s.io.magic = kw::fio::InputSource(&db, "magic.dat");
-    s.io.rxnfile = kw::fio::InputSource(&pairs, "rxn.dat");
-    s.files.ISRC = 1;
-    s.files.INP = 10;
-    s.SPEC.TITLE = "BRUCITE = PERICLASE + H2O";
-    s.SPEC.TITLE.resize(80, ' ');
-    s.rxn.NMIN = 2;
-    s.rxn.IWAT = 1;
-    s.rxn.IP10 = 1;
-    s.rxn.NTOT = 3;
-    s.modes.ITEQ = 0;
-    s.modes.MODEQ = 1;
-    kw::LINEUP(s);
-    s.pass.ICON = 1;
-    s.pass.IREFD = 0;
-    kw::SUMREF(s);
-    s.pass.IREFD = 1;
-  }
+  BruciteTable() { kwbench::loadBrucite(*rs, out, db, pairs); }
 
   // One table point, as the path generator leaves it for the summation.
   void point(double P, double T) {

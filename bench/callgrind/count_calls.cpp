@@ -18,14 +18,9 @@
 #include "fortio/single.h"
 #include "reaction/reaction.h"
 #include "water/water.h"
+#include "../brucite_load.h"
 
 namespace {
-
-class NullBuf : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
 
 std::string readFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -51,28 +46,13 @@ int main(int argc, char** argv) {
     const double TK = TC + kw::sp(273.15f);
     for (long i = 0; i < N; ++i) sink += kw::HAAR(TK, P, PSEOS).G;
   } else if (what == "point") {
-    NullBuf nb;
+    kwbench::NullBuf nb;
     std::ostream out(&nb);
     std::istringstream db(readFile(KWOLAN_SOURCE_DIR "/data/magic.dat"));
     std::istringstream pairs("-1.0 8 1.0 7 1.0 0\n");
     auto rs = std::make_unique<kw::RunState>();
     kw::RunState& s = *rs;
-    s.io.report = kw::fio::RecordWriter(&out);
-    s.io.plot = kw::fio::RecordWriter(&out);
-    s.io.console = kw::fio::ConsoleWriter(&out);
-    s.io.magic = kw::fio::InputSource(&db, "magic.dat");
-    s.io.rxnfile = kw::fio::InputSource(&pairs, "rxn.dat");
-    s.files.ISRC = 1;
-    s.SPEC.TITLE = std::string("BRUCITE = PERICLASE + H2O").append(55, ' ');
-    s.rxn.NMIN = 2;
-    s.rxn.IWAT = 1;
-    s.rxn.NTOT = 3;
-    s.modes.MODEQ = 1;
-    kw::LINEUP(s);
-    s.pass.ICON = 1;
-    s.pass.IREFD = 0;
-    kw::SUMREF(s);
-    s.pass.IREFD = 1;
+    kwbench::loadBrucite(s, out, db, pairs);
     for (long i = 0; i < N; ++i) {
       s.state.TKOLD = s.state.TK;
       s.state.P = s.state.PW = P;
