@@ -10,7 +10,6 @@ namespace kw {
 
 namespace {
 
-constexpr double kHighPressure = 10000.0;  // bars: liquid water above it comes from the high-pressure model
 
 constexpr fio::Layout kMenu =
     "(' SET ICON (INTEGER)'//' 1=INCREMENT P AND T AND PRINT ISOBARIC TABLES'/' 2=INCREMENT P AND T AND PRINT "

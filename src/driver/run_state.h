@@ -20,6 +20,9 @@ constexpr int MXGAS = 5;    // gases
 constexpr int MXTRM = 10;   // minerals with phase transitions
 constexpr int MXTRAN = 5;   // transitions per transition mineral
 
+// bars: liquid water above it comes from the high-pressure model
+constexpr double kHighPressure = 10000.0;
+
 // FILES: streams and data source.
 struct Files {
   int IPLT = 9;   // plot file "outplt"

@@ -15,7 +15,6 @@ namespace kw {
 
 namespace {
 
-constexpr double kHighPressure = 10000.0;  // bars: boundary of high-pressure water
 
 // Which water model the point needs, and its call.
 void waterModel(RunState& rs) {
