@@ -15,7 +15,6 @@ namespace kw {
 
 namespace {
 
-
 // Which water model the point needs, and its call.
 void waterModel(RunState& rs) {
   auto& rx = rs.rxn;

@@ -12,7 +12,6 @@ namespace kw {
 
 namespace {
 
-
 struct Search {
   double PMIN = 0, PMAX = 0, PINC = 0, TMIN = 0, TMAX = 0, ALNK = 0, PMAX0 = 0;
   int IPCAP = 0, NPT = 0;
