@@ -236,8 +236,8 @@ TEST(Minerl, TraceLines) {
 
 TEST(Minerl, ShippedMineralsAreFiniteAndSatisfyHEqualsGPlusTS) {
   const ShippedDatabase db = shippedDatabase();
-  ASSERT_EQ(db.minerals.size(), 48u);
-  ASSERT_EQ(db.transitionMinerals.size(), 27u);
+  ASSERT_EQ(db.minerals.size(), 250u);
+  ASSERT_EQ(db.transitionMinerals.size(), 31u);
   std::vector<Mineral> all = db.minerals;
   all.insert(all.end(), db.transitionMinerals.begin(), db.transitionMinerals.end());
   for (const Mineral& mn : all) {

@@ -40,7 +40,7 @@ std::vector<DbMineral> shippedMinerals() {
 
 TEST(SpeciesTables, PrintedCoefficientsEqualTheDatabaseRecords) {
   const auto minerals = shippedMinerals();
-  ASSERT_EQ(minerals.size(), 48u);
+  ASSERT_EQ(minerals.size(), 250u);
   for (std::size_t first = 0; first < minerals.size(); first += 10) {
     const std::size_t n = std::min<std::size_t>(10, minerals.size() - first);
     std::string rxn = "COEFFICIENTS\n" + std::to_string(n) + " 0 0 0 0 1 1 0\n";
@@ -57,9 +57,11 @@ TEST(SpeciesTables, PrintedCoefficientsEqualTheDatabaseRecords) {
       const double printed[5] = {std::stod(line.substr(78, 10)), std::stod(line.substr(88, 10)),
                                  std::stod(line.substr(99, 10)), std::stod(line.substr(113, 9)),
                                  std::stod(line.substr(123, 9))};
+      // half a unit of the last printed digit, plus the relative error of
+      // the single-precision scale factors of b and e
       const double tol[5] = {5e-4, 5e-5, 5e-4, 5e-4, 5e-4};
       for (int k = 0; k < 5; ++k)
-        EXPECT_NEAR(printed[k], minerals[first + i].cp[k], tol[k])
+        EXPECT_NEAR(printed[k], minerals[first + i].cp[k], tol[k] + 1e-7 * std::abs(minerals[first + i].cp[k]))
             << "mineral " << minerals[first + i].index << " coefficient " << k << ": " << line;
       ++i;
     }
