@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fortio/single.h"
+#include "core/single.h"
 
 namespace kw {
 
@@ -15,7 +15,7 @@ struct IonRef {
 
 IonRef ionReference() { return {1.0, sp(298.15f), sp(78.47f), sp(-5.8017e-5f)}; }
 
-IonProps ionAt(const IonRef& ref, const IonEntry& d, double P, double TK, const WDiel& w) {
+IonProps ionAt(const IonRef& ref, const IonData& d, double P, double TK, const WDiel& w) {
   const double PR = ref.PR, TR = ref.TR, EPSR = ref.EPSR, YR = ref.YR;
   const double a1 = d.A1, a2 = d.A2, a3 = d.A3, a4 = d.A4;
   const double th = d.THETA, th2 = d.THETA2, c1 = d.C1, c2 = d.C2, om = d.OMGN;
@@ -50,18 +50,18 @@ IonProps ionAt(const IonRef& ref, const IonEntry& d, double P, double TK, const 
 
 }  // namespace
 
-IonProps ionProperties(const IonEntry& d, double P, double TK, const WDiel& w) {
+IonProps ionProperties(const IonData& d, double P, double TK, const WDiel& w) {
   return ionAt(ionReference(), d, P, TK, w);
 }
 
-int IONS(RunState& rs) {
-  const Trace tr = rs.trace();
+int IONS(const Reaction& r, double P, double TK, const WDiel& w, Arr1<SpeciesProps, MXAQ>& out,
+         const Notes& tr) {
   tr.enter("IONS");
   const IonRef ref = ionReference();
   int nsing = 0;
-  for (int K = 1; K <= rs.rxn.NAQ; ++K) {
-    IonEntry& d = rs.iondat(K);
-    const IonProps p = ionAt(ref, d, rs.state.P, rs.state.TK, rs.wdiel);
+  for (int K = 1; K <= r.rxn.NAQ; ++K) {
+    const IonProps p = ionAt(ref, r.iondat(K), P, TK, w);
+    SpeciesProps& d = out(K);
     d.G = p.G;
     d.H = p.H;
     d.S = p.S;

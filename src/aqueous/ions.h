@@ -1,6 +1,8 @@
 #pragma once
 // Standard partial molal properties of the aqueous species at P, TK.
-#include "driver/run_state.h"
+#include "core/notes.h"
+#include "core/properties.h"
+#include "core/reaction.h"
 
 namespace kw {
 
@@ -13,11 +15,13 @@ struct IonProps {
   // the equations give them (they may be infinite or NaN).
   bool singular = false;
 };
-IonProps ionProperties(const IonEntry& d, double P, double TK, const WDiel& w);
+IonProps ionProperties(const IonData& d, double P, double TK, const WDiel& w);
 
-// H, S, G, V, CP of aqueous species 1..NAQ from their coefficients and WDIEL.
+// H, S, G, V, CP of the reaction's aqueous species 1..NAQ at P (bars), TK (K)
+// from their coefficients and the dielectric functions of water, into out.
 // Returns the number of species whose equations were singular at the point
 // (0 for every valid data set).
-int IONS(RunState& rs);
+int IONS(const Reaction& r, double P, double TK, const WDiel& w, Arr1<SpeciesProps, MXAQ>& out,
+         const Notes& notes = {});
 
 }  // namespace kw

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/arrays.h"
+#include "core/arrays.h"
 #include "fortio/fortio.h"
 #include "fortio/trace.h"
 #include "water/water_memory.h"

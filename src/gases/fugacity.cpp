@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fortio/single.h"
+#include "core/single.h"
 
 namespace kw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Fugacity coefficients of single gases: Redlich-Kwong and the closed form
 // for hydrogen, with the critical constants of the gases by gas number.
-#include "fortio/trace.h"
+#include "core/notes.h"
 
 namespace kw {
 

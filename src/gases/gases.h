@@ -1,13 +1,19 @@
 #pragma once
 // Gases: properties at TK, fugacity coefficients, the CO2-H2O fluid.
-#include "driver/run_state.h"
+#include "core/notes.h"
+#include "core/properties.h"
+#include "core/reaction.h"
+#include "gases/gas_memory.h"
 
 namespace kw {
 
-// H, S, G of gases 1..NGAS at TK and their fugacity coefficients FUGC; PHI1.
-void GAS(RunState& rs);
-// Fugacity coefficient of gas number INX (index - 1300) at TK, P; keeps
-// XCO2, PHI1 and PHI2 of MODES up to date.
-double FCOEFF(RunState& rs, double TK, double P, int INX);
+// H, S, G (into out) of the reaction's gases 1..NGAS at TK and their
+// fugacity coefficients at P (into FUGC); steam (1301) outside the fluid
+// search takes the coefficient PHIW of the water model. Keeps PHI1 up to date.
+void GAS(const Reaction& r, double P, double TK, double PHIW, GasMemory& gm, Arr1<SpeciesProps, MXGAS>& out,
+         Arr1<double, MXGAS>& FUGC, const Notes& notes = {});
+// Fugacity coefficient of gas number INX (index - 1300) at TK, P for a
+// reaction of search kind MODEQ; keeps XCO2, PHI1 and PHI2 up to date.
+double FCOEFF(int MODEQ, double TK, double P, int INX, GasMemory& gm, const Notes& notes = {});
 
 }  // namespace kw

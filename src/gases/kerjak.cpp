@@ -235,15 +235,12 @@ double FMIX(const FlPar& par, double R15, double c12, double d12, double e12, do
   return g;
 }
 
-KerjakResult KERJAK(double TK, double P, double X, fio::ConsoleWriter* console, const Trace& tr) {
+KerjakResult KERJAK(double TK, double P, double X, const Notes& tr) {
   tr.enter("KERJAK");
   KerjakResult r;
   const double t = TK - 273.15;
   if (TK <= 600.0) {
-    if (console) {
-      console->record(" ***WARNING, CO2-H2O PROPERTIES NOT CALC.BELOW");
-      console->record(" 325 C. *** SET FUGACITY COEFFICIENTS TO 1.0");
-    }
+    tr.raise(NoteKind::FluidBelowRange);
     r.G1 = 1.0;
     r.G2 = 1.0;
     r.status = KerjakStatus::BelowRange;
@@ -282,10 +279,7 @@ KerjakResult KERJAK(double TK, double P, double X, fio::ConsoleWriter* console, 
       par.KMIX = 2;
       r.G2 = FMIX(par, r15, c12, d12, e12, x1, x2, bm, r.VM, r.ZM, cm, dm, em, tr);
     } else {
-      if (console) {
-        console->record("******************WARNING******************");
-        console->record(" 1050 CELSIUS IS THE MAXIMUM T FOR CALCULATION");
-      }
+      tr.raise(NoteKind::FluidAboveRange);
       r.G1 = 1.0;
       r.G2 = 1.0;
       r.status = KerjakStatus::AboveRange;

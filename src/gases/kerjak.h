@@ -6,8 +6,7 @@
 //       - (c + d/V + e/V^2) / (sqrt(TK)*V*(V + b)),      y = b/(4V),
 //
 // V in cm3/mol, P in bars, RGAS = 83.14 cm3 bar/(mol K).
-#include "fortio/fortio.h"
-#include "fortio/trace.h"
+#include "core/notes.h"
 
 namespace kw {
 
@@ -86,8 +85,8 @@ struct KerjakResult {
 };
 
 // Fugacity coefficients of CO2 (G1) and H2O (G2) in a CO2-H2O fluid of CO2
-// mole fraction X at TK (K) and P (bars). The range warnings go to the
-// console when one is given.
-KerjakResult KERJAK(double TK, double P, double X, fio::ConsoleWriter* console, const Trace& tr = Trace());
+// mole fraction X at TK (K) and P (bars). Outside the range of the fluid a
+// note is raised (FluidBelowRange, FluidAboveRange).
+KerjakResult KERJAK(double TK, double P, double X, const Notes& notes = {});
 
 }  // namespace kw

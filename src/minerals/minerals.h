@@ -1,7 +1,9 @@
 #pragma once
 // Minerals: the heat-capacity power function, mineral properties at P and T,
 // minerals with phase transitions and their pressure-dependent boundaries.
-#include "driver/run_state.h"
+#include "core/notes.h"
+#include "core/properties.h"
+#include "core/reaction.h"
 
 namespace kw {
 
@@ -10,9 +12,10 @@ double CPINT(double a, double b, double c, double d, double e, double t1, double
 double CPTINT(double a, double b, double c, double d, double e, double t1, double t2);  // integral of Cp/T dT
 double CPVAL(double a, double b, double c, double d, double e, double t1, double t2);   // Cp at t2
 
-// H, S, G, CP (and V where it changes) of minerals 1..NMIN at P, TK.
-void MINERL(RunState& rs);
-// The "TRANSITION NO." lines of a table point.
-void DOTZ(RunState& rs);
+// H, S, G, CP (and V where it changes) of the reaction's minerals 1..NMIN at
+// P (bars), TK (K), into out; a mineral's V there is its volume as the last
+// point left it. Returns true when TK lies within 25 K of a 1-bar transition
+// temperature of a transition mineral.
+bool MINERL(const Reaction& r, double P, double TK, Arr1<SpeciesProps, MXMIN>& out, const Notes& notes = {});
 
 }  // namespace kw

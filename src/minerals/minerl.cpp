@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fortio/single.h"
+#include "core/single.h"
 #include "minerals/minerals.h"
 #include "minerals/transitions.h"
 
@@ -61,42 +61,41 @@ void lowPressureCorrection(double P, double TK, double PL, MineralState& m) {
   m.V = m.V + V2;
 }
 
-void MINERL(RunState& rs) {
-  Trace tr = rs.trace();
+bool MINERL(const Reaction& r, double P, double TK, Arr1<SpeciesProps, MXMIN>& out, const Notes& tr) {
   tr.enter("MINERL");
   const double TR = sp(298.15f);
   const double f = sp(0.023901488f);
-  const double P = rs.state.P;
-  const double TK = rs.state.TK;
+  bool near = false;
 
   int N = 0;  // running transition-mineral number
-  const int nmin = std::min(rs.rxn.NMIN, MXMIN);
+  const int nmin = std::min(r.rxn.NMIN, MXMIN);
   for (int K = 1; K <= nmin; ++K) {
-    const int I = rs.SPEC.IMPOS(K);
+    const int I = r.SPEC.IMPOS(K);
     // A mineral the database did not supply has no position: it is taken as
     // a plain mineral with whatever its record holds.
-    const int ID = (I >= 1 && I <= MXPART) ? rs.SPEC.IDX(I) : 0;
-    MinEntry& m = rs.mindat(K);
-    if (rs.trndat.NTR >= 1 && ID >= 1500 && ID <= 1599) {
-      const PathResult path = PATH(rs, K, N);
+    const int ID = (I >= 1 && I <= MXPART) ? r.SPEC.IDX(I) : 0;
+    const MineralData& d = r.mindat(K);
+    SpeciesProps& m = out(K);
+    if (r.trndat.NTR >= 1 && ID >= 1500 && ID <= 1599) {
+      const PathResult path = PATH(r.trndat, P, TK, N, m, near, tr);
       if (path.IPATH != 1) {
-        PHTRAN(rs, I, K, N, path);
+        PHTRAN(r, P, TK, I, K, N, path, m, tr);
         continue;
       }
     }
 
     const double V = m.V;
-    const double I1 = CPINT(m.A, m.B, m.C, m.D, m.E, TR, TK);
-    const double J1 = CPTINT(m.A, m.B, m.C, m.D, m.E, TR, TK);
-    m.H = m.H0 + I1 + V * (P - PR) * f;
-    m.S = m.S0 + J1;
-    m.G = m.G0 - (TK - TR) * m.S0 - TK * J1 + I1 + V * (P - PR) * f;
-    m.CP = CPVAL(m.A, m.B, m.C, m.D, m.E, TR, TK);
+    const double I1 = CPINT(d.A, d.B, d.C, d.D, d.E, TR, TK);
+    const double J1 = CPTINT(d.A, d.B, d.C, d.D, d.E, TR, TK);
+    m.H = d.H0 + I1 + V * (P - PR) * f;
+    m.S = d.S0 + J1;
+    m.G = d.G0 - (TK - TR) * d.S0 - TK * J1 + I1 + V * (P - PR) * f;
+    m.CP = CPVAL(d.A, d.B, d.C, d.D, d.E, TR, TK);
 
     if (ID == 1505 || ID == 1557) {
       // The volume as loaded: VTM of the transition mineral (the mineral's
       // own volume when it was not taken as one).
-      MineralState q{m.G, m.S, m.H, N >= 1 ? rs.trndat.VTM(N) : m.V};
+      MineralState q{m.G, m.S, m.H, N >= 1 ? r.trndat.VTM(N) : m.V};
       lowPressureCorrection(P, TK, PR, q);
       m.G = q.G;
       m.S = q.S;
@@ -105,6 +104,7 @@ void MINERL(RunState& rs) {
     }
   }
   tr.line("      EXITING MINERL");
+  return near;
 }
 
 }  // namespace kw

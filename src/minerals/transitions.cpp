@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fortio/single.h"
+#include "core/single.h"
 #include "minerals/minerals.h"
 
 namespace kw {
@@ -20,11 +20,8 @@ int transitionCount(const TrnDat& td, int N) { return std::clamp(td.NTRAN(N), 1,
 
 }  // namespace
 
-double CLAP(RunState& rs, int N, int L) {
-  Trace tr = rs.trace();
+double CLAP(const TrnDat& td, double P, int N, int L, const Notes& tr) {
   tr.enter("CLAP");
-  const TrnDat& td = rs.trndat;
-  const double P = rs.state.P;
   const double f = sp(0.023901488f);
   // A transition number outside the record uses the data of transition 1.
   if (L < 1 || L > MXTRAN) L = 1;
@@ -50,23 +47,20 @@ double CLAP(RunState& rs, int N, int L) {
   return TTP;
 }
 
-PathResult PATH(RunState& rs, int K, int& N) {
-  Trace tr = rs.trace();
+PathResult PATH(const TrnDat& td, double P, double TK, int& N, SpeciesProps& m, bool& near, const Notes& tr) {
   tr.enter("PATH");
   N = N + 1;
-  const TrnDat& td = rs.trndat;
-  const double TK = rs.state.TK;
-  rs.mindat(K).V = td.VTM(N);
+  m.V = td.VTM(N);
 
   PathResult r;
   const int NT = transitionCount(td, N);
   for (int L = 1; L <= NT; ++L) {
     double TT = td.TTR(N, L);
-    if (td.VTR(N, L) > 0 || td.SLOPE(N, L) > 0) TT = CLAP(rs, N, L);
+    if (td.VTR(N, L) > 0 || td.SLOPE(N, L) > 0) TT = CLAP(td, P, N, L, tr);
     r.TT[L - 1] = TT;
     if (L >= 2 && !(TT > r.TT[L - 2]))
-      rs.io.report.write(fio::format("(/5X,50('X'),' CLAPYRON SLOPES HAVE CROSSED ',40('X'))", {}));
-    if (std::abs(TK - td.TTR(N, L)) < 25.0) rs.pass.INEAR = 1;
+      tr.raise(NoteKind::SlopesCrossed);
+    if (std::abs(TK - td.TTR(N, L)) < 25.0) near = true;
   }
 
   // Which transitions the 1-bar integration crosses (TK against TTR) and
@@ -111,11 +105,7 @@ PathResult PATH(RunState& rs, int K, int& N) {
   } else {
     IPATH = TT(5) >= TK ? 14 : 13;
   }
-  if (three)
-    rs.io.report.write(fio::format(
-        "(2X,20('X'),' PRESSURE INTEGRAL HAS CROSSED 3 TRANSITION BOUNDARIES -- COMPUTATION BELOW "
-        "INCORRECT',15('X'))",
-        {}));
+  if (three) tr.raise(NoteKind::ThreeBoundaries);
   r.IPATH = IPATH;
   tr.line("      EXITING PATH");
   return r;
@@ -163,14 +153,12 @@ struct CpCoef {
 
 }  // namespace
 
-void PHTRAN(RunState& rs, int I, int K, int N, const PathResult& path) {
-  Trace tr = rs.trace();
+void PHTRAN(const Reaction& r, double P, double TK, int I, int K, int N, const PathResult& path, SpeciesProps& m,
+            const Notes& tr) {
   tr.enter("PHTRAN");
-  const TrnDat& td = rs.trndat;
-  MinEntry& m = rs.mindat(K);
-  const int ID = rs.SPEC.IDX(I);
-  const double P = rs.state.P;
-  const double TK = rs.state.TK;
+  const TrnDat& td = r.trndat;
+  const MineralData& d = r.mindat(K);
+  const int ID = r.SPEC.IDX(I);
   const double TR = sp(298.15f);
   const double f = sp(0.023901488f);
   const int IPATH = path.IPATH;
@@ -180,7 +168,7 @@ void PHTRAN(RunState& rs, int I, int K, int N, const PathResult& path) {
 
   // Heat-capacity coefficients of phase j; phase 1 is the mineral's own.
   auto phase = [&](int j) -> CpCoef {
-    if (j == 1) return {m.A, m.B, m.C, m.D, m.E};
+    if (j == 1) return {d.A, d.B, d.C, d.D, d.E};
     return {td.TRA(N, j - 1), td.TRB(N, j - 1), td.TRC(N, j - 1), td.TRD(N, j - 1), td.TRE(N, j - 1)};
   };
   auto DS = [&](int L) { return td.HTR(N, L) / td.TTR(N, L); };
@@ -230,7 +218,7 @@ void PHTRAN(RunState& rs, int I, int K, int N, const PathResult& path) {
       VTP = beta ? f * DV1 * (P - PR) : f * DV1 * (PBQ - PR);
   }
 
-  double G = m.G0 - (TK - TR) * m.S0 - TK * SJ + SI + VP + VTP;
+  double G = d.G0 - (TK - TR) * d.S0 - TK * SJ + SI + VP + VTP;
   for (int L = 1; L <= n; ++L) {
     if (L == 1 && q1557)
       G = G - (beta ? (TK - td.TTR(N, 1)) * DSQ : 0.0);
@@ -241,11 +229,11 @@ void PHTRAN(RunState& rs, int I, int K, int N, const PathResult& path) {
     if (inC[L]) G = G + (TK * DS(L) - td.HTR(N, L) + GX[L]);
   if (q1557 && !beta) G = G + (HQ - TK * DSQ);
 
-  double H = m.H0 + SI + VP + VTP;
+  double H = d.H0 + SI + VP + VTP;
   for (int L = 1; L <= n; ++L) H = H + (inC[L] ? GX[L] : td.HTR(N, L));
   if (q1557) H = H + HQ;
 
-  double S = m.S0 + SJ;
+  double S = d.S0 + SJ;
   for (int L = 1; L <= n; ++L)
     if (!inC[L]) S = S + DS(L);
   if (q1557 && beta) S = S + DSQ;
@@ -275,25 +263,6 @@ void PHTRAN(RunState& rs, int I, int K, int N, const PathResult& path) {
   m.H = q.H;
   m.V = q.V;
   tr.line("      EXITNG PHTRAN");
-}
-
-void DOTZ(RunState& rs) {
-  Trace tr = rs.trace();
-  tr.enter("DOTZ");
-  const double TKOLD = rs.state.TKOLD;
-  const double TK = rs.state.TK;
-  if (!(TKOLD < 0 || rs.pass.ICON == 6 || rs.modes.ITEQ == 1 || rs.trndat.NTR == 0)) {
-    const int ntr = std::min(rs.trndat.NTR, MXTRM);
-    for (int N = 1; N <= ntr; ++N) {
-      const int NT = std::min(rs.trndat.NTRAN(N), MXTRAN);
-      for (int L = 1; L <= NT; ++L) {
-        const double TTP = CLAP(rs, N, L);
-        if (TKOLD < TTP && TK > TTP)
-          rs.io.report.write(fio::format("(/1X,55('.'),2X,'TRANSITION NO.',I2,2X,55('.'))", {L}));
-      }
-    }
-  }
-  tr.line("      EXITING DOTZ");
 }
 
 }  // namespace kw

@@ -4,7 +4,9 @@
 // first phase between the reference state and (P, TK).
 #include <array>
 
-#include "driver/run_state.h"
+#include "core/notes.h"
+#include "core/properties.h"
+#include "core/reaction.h"
 
 namespace kw {
 
@@ -21,17 +23,20 @@ struct PathResult {
 // from the slope of the data when it is positive, else from the Clapeyron
 // equation with the enthalpy and volume of the transition. A transition with
 // no enthalpy or no volume change stays at its 1-bar temperature.
-double CLAP(RunState& rs, int N, int L);
+double CLAP(const TrnDat& td, double P, int N, int L, const Notes& notes = {});
 
-// For mineral K with phase transitions: N = N + 1 (its transition-mineral
-// number), MINDAT.V(K) = VTM(N), the transition temperatures at P and the
-// path code. Sets INEAR when TK lies within 25 K of a 1-bar transition
-// temperature; writes the crossed-slopes and three-boundaries lines.
-PathResult PATH(RunState& rs, int K, int& N);
+// For a mineral with phase transitions: N = N + 1 (its transition-mineral
+// number), m.V = VTM(N), the transition temperatures at P and the path code.
+// Sets near when TK lies within 25 K of a 1-bar transition temperature;
+// raises the crossed-slopes and three-boundaries notes.
+PathResult PATH(const TrnDat& td, double P, double TK, int& N, SpeciesProps& m, bool& near,
+                const Notes& notes = {});
 
-// H, S, G, CP and V of mineral K (participant position I, transition-mineral
-// number N) at (P, TK) along the path that PATH chose (IPATH 2 to 15).
-void PHTRAN(RunState& rs, int I, int K, int N, const PathResult& path);
+// H, S, G, CP and V (into m) of mineral K of the reaction (participant
+// position I, transition-mineral number N) at (P, TK) along the path that
+// PATH chose (IPATH 2 to 15).
+void PHTRAN(const Reaction& r, double P, double TK, int I, int K, int N, const PathResult& path, SpeciesProps& m,
+            const Notes& notes = {});
 
 // The pressure correction of index numbers 1505 and 1557 for the phase-1
 // state between the lower pressure PL and P at TK, added to G, S, H and V.

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "fortio/single.h"
+#include "core/single.h"
 
 namespace kw {
 

@@ -3,8 +3,7 @@
 // its logarithmic derivatives at constant pressure or temperature (KIRKW),
 // and the region selection PTSORT, which calls the equation of state at every
 // point and the dielectric model only inside the region where it is computed.
-#include "driver/run_state.h"
-#include "fortio/trace.h"
+#include "core/notes.h"
 #include "water/water.h"
 #include "water/water_memory.h"
 
@@ -40,11 +39,12 @@ KirkwResult KIRKW(double TC, double rho, double alpha, double beta, double dalph
 // constant is computed (its boundaries belong to it).
 bool inDielectricRegion(double PW, double TW, const Trace& trace = {});
 
-// Water at (PW, TW) of the state. The density goes to eps.DENW; inside the
+// Water at (PW bars, TW degrees C). The density goes to eps.DENW; inside the
 // dielectric region the dielectric constant and its derivatives go to eps
-// and FIRMSG records the point (ILBLNK = 0); outside, eps keeps its dielectric
-// values and ILBLNK = 1. A density that did not converge is reported on the
-// report file. Returns the equation-of-state result (J/g).
-HaarResult PTSORT(RunState& rs, EpsRec& eps);
+// and fir records the point (outside = false); outside, eps keeps its
+// dielectric values and fir.outside is set. A density that did not converge
+// raises a note. PSEOS is the density solver's carried saturation pressure.
+// Returns the equation-of-state result (J/g).
+HaarResult PTSORT(double PW, double TW, EpsRec& eps, FirMsg& fir, double& PSEOS, const Notes& notes = {});
 
 }  // namespace kw

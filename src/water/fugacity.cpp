@@ -3,8 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
-#include "fortio/single.h"
+#include "core/single.h"
 #include "water/dielectric.h"
 #include "water/water.h"
 
@@ -86,38 +87,20 @@ double interp5(std::span<const double> table, double t) {
   return table[k] + (table[k] - table[k - 1]) / 5.0 * (t - tg);
 }
 
-P1Result P1(RunState& rs) {
-  const Trace tr = rs.trace();
+P1Result P1(double TW, WaterMemory& wm, const Notes& tr) {
   tr.enter("P1");
   P1Result r;
-  WaterMemory& wm = rs.water;
-  const double TW = rs.state.TW;
-
   if (TW >= 100.0) {
-    bool found = false;
-    for (int i = 1; i <= wm.NCACHE; ++i) {
-      if (std::abs(wm.TCACHE(i) - TW) <= sp(0.0001f)) {
-        r.G1B = wm.GCACHE(i);
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
-      // Water at 1 bar and TW; the note on the dielectric constant and PW
-      // belong to the caller's point and are put back.
-      const double pwSaved = rs.state.PW;
-      const FirMsg firSaved = rs.firmsg;
-      rs.state.PW = 1.0;
-      EpsRec own;
-      const HaarResult h = PTSORT(rs, own);
+    if (const double* g = wm.oneBar.find(TW)) {
+      r.G1B = *g;
+    } else {
+      // Water at 1 bar and TW, with a dielectric note of its own: the
+      // caller's note stands.
+      FirMsg own;
+      EpsRec ownEps;
+      const HaarResult h = PTSORT(1.0, TW, ownEps, own, wm.PSEOS, tr);
       r.G1B = h.G;
-      rs.firmsg = firSaved;
-      rs.state.PW = pwSaved;
-      if (wm.NCACHE < MXCACHE) {
-        ++wm.NCACHE;
-        wm.TCACHE(wm.NCACHE) = TW;
-        wm.GCACHE(wm.NCACHE) = r.G1B;
-      }
+      wm.oneBar.add(TW, r.G1B);
     }
     r.F1 = TW > 555.0 ? 1.0 : interp5(PH1T, TW);
   } else {
@@ -133,27 +116,56 @@ P1Result P1(RunState& rs) {
   return r;
 }
 
-void FUGAFN(RunState& rs) {
-  const Trace tr = rs.trace();
+void FUGAFN(const StatePoint& at, bool reuse, WaterMemory& wm, const Notes& tr) {
   tr.enter("FUGAFN");
-  StatePoint& st = rs.state;
-  if (st.P <= 10000.0) {
+  if (at.P <= 10000.0) {
     tr.line("      EXITING FUGAFN");
     return;
   }
   // Join the high-pressure Gibbs energy to the fugacity at 10 kbar.
-  const double gwHigh = rs.wprop.GW;
-  const double pKeep = st.P;
-  st.P = 10000.0;
-  if (!(rs.pass.ICON == 2 && st.TK == rs.water.TKFUG)) WATER(rs);
-  const FRef& fr = rs.water.fref;
-  const double fln = fr.FLNR + (gwHigh - fr.GWREF) / (st.TK * sp(1.9872f));
-  rs.wprop.FUGW = fr.F1BAR * std::exp(fln);
-  st.P = pKeep;
-  rs.water.TKFUG = st.TK;
-  rs.PHIW = rs.wprop.FUGW / st.P;
-  st.PW = st.P;
+  const double gwHigh = wm.wprop.GW;
+  if (!(reuse && at.TK == wm.TKFUG)) WATER(StatePoint{10000.0, at.T, at.TK, 10000.0, at.T}, wm, tr);
+  const FRef& fr = wm.fref;
+  const double fln = fr.FLNR + (gwHigh - fr.GWREF) / (at.TK * sp(1.9872f));
+  wm.wprop.FUGW = fr.F1BAR * std::exp(fln);
+  wm.TKFUG = at.TK;
+  wm.PHIW = wm.wprop.FUGW / at.P;
   tr.line("      EXITING FUGAFN");
+}
+
+const double* OneBarCache::find(double t) const {
+  if (!std::isfinite(t)) return nullptr;
+  const Entry* best = nullptr;
+  std::size_t bestAt = 0;
+  const std::int64_t b = bucket(t);
+  for (std::int64_t k = b - 1; k <= b + 1; ++k) {
+    const auto it = byBucket_.find(k);
+    if (it == byBucket_.end()) continue;
+    for (std::size_t i : it->second) {
+      const Entry& e = entries_[i];
+      if (std::abs(e.t - t) <= sp(0.0001f) && (!best || i < bestAt)) {
+        best = &e;
+        bestAt = i;
+      }
+    }
+  }
+  return best ? &best->g : nullptr;
+}
+
+void OneBarCache::add(double t, double g) {
+  // a temperature that is not a number can never be found again
+  if (!std::isfinite(t)) return;
+  byBucket_[bucket(t)].push_back(entries_.size());
+  entries_.push_back({t, g});
+}
+
+std::int64_t OneBarCache::bucket(double t) {
+  // buckets twice as wide as the tolerance: a match lies in the bucket of t
+  // or in one beside it; far temperatures share the outermost buckets
+  const double b = std::floor(t / 0.0002);
+  if (b > 1.0e15) return std::int64_t{1000000000000000};
+  if (b < -1.0e15) return -std::int64_t{1000000000000000};
+  return static_cast<std::int64_t>(b);
 }
 
 }  // namespace kw

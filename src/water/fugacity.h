@@ -3,7 +3,8 @@
 // tables and cache. The fugacity step of WATER and FUGAFN (water.h) build on it.
 #include <span>
 
-#include "driver/run_state.h"
+#include "core/notes.h"
+#include "water/water_memory.h"
 
 namespace kw {
 
@@ -22,11 +23,12 @@ std::span<const double> ph1tTable();
 // extended. Any t is safe: no value outside the table is read.
 double interp5(std::span<const double> table, double t);
 
-// The 1-bar reference at the temperature TW of the state.
+// The 1-bar reference at TW degrees C; the Gibbs energy at 1 bar is
+// computed once per temperature and kept in the memory.
 struct P1Result {
   double F1 = 0;   // fugacity of steam at 1 bar, bars
   double G1B = 0;  // Gibbs free energy of water at 1 bar, J/g on the equation-of-state scale
 };
-P1Result P1(RunState& rs);
+P1Result P1(double TW, WaterMemory& wm, const Notes& notes = {});
 
 }  // namespace kw

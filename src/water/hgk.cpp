@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "fortio/single.h"
+#include "core/single.h"
 #include "water/water.h"
 
 namespace kw {

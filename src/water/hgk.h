@@ -2,7 +2,7 @@
 // The Haar-Gallagher-Kell equation of state of water: the temperature
 // functions, the pressure and its derivatives, the Helmholtz function and the
 // energies, and the density solver RHO. HAAR itself is declared in water.h.
-#include "fortio/trace.h"
+#include "core/notes.h"
 
 namespace kw {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "fortio/single.h"
+#include "core/single.h"
 #include "water/water.h"
 
 namespace kw {
@@ -25,11 +25,8 @@ double ipow(double x, int k) {
 
 }  // namespace
 
-void HYDRFN(RunState& rs) {
-  const Trace tr = rs.trace();
+void HYDRFN(double P, double T, WProp& w, const Notes& tr) {
   tr.enter("HYDRFN");
-  const double P = rs.state.P;
-  const double T = rs.state.T;
   double g = 0, dgdt = 0, dgdp = 0;
   int n = 0;
   for (int i = 1; i <= 5; ++i) {
@@ -42,7 +39,6 @@ void HYDRFN(RunState& rs) {
       if (pp >= 1) dgdp += pp * c * ipow(P, pp - 1) * ipow(T, pt);
     }
   }
-  WProp& w = rs.wprop;
   w.GW = g;
   w.SW = -dgdt;
   w.HW = w.GW + (T + sp(273.15f)) * w.SW - sp(298.15f) * (sp(16.707f) - sp(-38.9995f));

@@ -2,7 +2,7 @@
 // eight-term sum in half-integer powers of (1 - TK/647.25) above it.
 #include <cmath>
 
-#include "fortio/single.h"
+#include "core/single.h"
 #include "water/water.h"
 
 namespace kw {

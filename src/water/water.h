@@ -2,8 +2,9 @@
 // Water: saturation pressure, the Haar-Gallagher-Kell equation of state and
 // its density solver, the dielectric constant, the water driver, the
 // high-pressure polynomial and the fugacity of water.
-#include "driver/run_state.h"
-#include "fortio/trace.h"
+#include "core/notes.h"
+#include "core/state.h"
+#include "water/water_memory.h"
 
 namespace kw {
 
@@ -23,11 +24,18 @@ struct HaarResult {
 // PSEOS is the density solver's carried saturation pressure.
 HaarResult HAAR(double TK, double P, double& PSEOS, const Trace& trace = {});
 
-// The water driver at P, T of the state: WPROP, WDIEL, FIRMSG, FUGW, PHIW.
-void WATER(RunState& rs);
-// Liquid water above 10 kbar from the high-pressure polynomial (GW, SW, HW, VW).
-void HYDRFN(RunState& rs);
-// Fugacity of water above 10 kbar from the 10 kbar value (FUGW, PHIW).
-void FUGAFN(RunState& rs);
+// The water driver at P, T (TK) of the point: water's properties, its
+// dielectric functions, the dielectric note, its fugacity and fugacity
+// coefficient, into the memory's last results (wprop, wdiel, firmsg, PHIW)
+// and the 10 kbar reference (fref).
+void WATER(const StatePoint& at, WaterMemory& wm, const Notes& notes = {});
+// Liquid water above 10 kbar from the high-pressure polynomial at P bars and
+// T degrees C: GW, SW, HW and VW of w (the other fields stay as they are).
+void HYDRFN(double P, double T, WProp& w, const Notes& notes = {});
+// Fugacity of water above 10 kbar from the 10 kbar value (FUGW, PHIW), with
+// the Gibbs energy the high-pressure model left in wm.wprop. With reuse the
+// 10 kbar reference of the last call is taken again when the temperature is
+// the same (along one isotherm).
+void FUGAFN(const StatePoint& at, bool reuse, WaterMemory& wm, const Notes& notes = {});
 
 }  // namespace kw

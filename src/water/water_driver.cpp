@@ -2,8 +2,9 @@
 // the program's reference scale, the dielectric functions for the aqueous
 // species, and the fugacity of water.
 #include <cmath>
+#include <cstdint>
 
-#include "fortio/single.h"
+#include "core/single.h"
 #include "water/dielectric.h"
 #include "water/fugacity.h"
 #include "water/water.h"
@@ -28,21 +29,12 @@ bool inDielectricRegion(double PW, double TW, const Trace& trace) {
   return !(PW < 250.0);
 }
 
-HaarResult PTSORT(RunState& rs, EpsRec& eps) {
-  const Trace tr = rs.trace();
+HaarResult PTSORT(double PW, double TW, EpsRec& eps, FirMsg& fir, double& PSEOS, const Notes& tr) {
   tr.enter("PTSORT");
-  const double PW = rs.state.PW;
-  const double TW = rs.state.TW;
   const double TK = TW + sp(273.15f);
-  const HaarResult h = HAAR(TK, PW, rs.water.PSEOS, tr);
-  if (!h.converged) {
-    rs.io.report.write(fio::format(
-        "('0',5X,'AT',F7.2,'K AND',F10.4,'BARS CONVERGENCE OF ','THE DENSITY WAS NOT ACHIEVED --'/10X,"
-        "'THE DENSITY IS',F8.6)",
-        {TK, PW, h.rho}));
-  }
+  const HaarResult h = HAAR(TK, PW, PSEOS, tr);
+  if (!h.converged) tr.raise(NoteKind::DensityNotConverged, {TK, PW, h.rho});
   eps.DENW = h.rho;
-  FirMsg& fir = rs.firmsg;
   if (inDielectricRegion(PW, TW, tr)) {
     const KirkwResult k = KIRKW(TW, h.rho, h.alpha, h.beta, h.dalphadT, h.dbetadP, tr);
     eps.EPSW = k.eps;
@@ -53,27 +45,23 @@ HaarResult PTSORT(RunState& rs, EpsRec& eps) {
     fir.TFIR = TW;
     fir.PFIR = PW;
     fir.EFIR = k.eps;
-    fir.ILBLNK = 0;
+    fir.outside = false;
   } else {
-    fir.ILBLNK = 1;
+    fir.outside = true;
   }
-  tr.line("      EXITING PTSORT, ILBLNK= ", {fir.ILBLNK});
+  tr.line("      EXITING PTSORT, ILBLNK= ", {std::int64_t{fir.outside ? 1 : 0}});
   return h;
 }
 
-void WATER(RunState& rs) {
-  const Trace tr = rs.trace();
+void WATER(const StatePoint& at, WaterMemory& wm, const Notes& tr) {
   tr.enter("WATER");
-  StatePoint& st = rs.state;
-  st.PW = st.P;
-  st.TW = st.T;
-  EpsRec& e = rs.water.epsrec;
-  const HaarResult h = PTSORT(rs, e);
+  EpsRec& e = wm.epsrec;
+  const HaarResult h = PTSORT(at.P, at.T, e, wm.firmsg, wm.PSEOS, tr);
 
   // Dielectric functions; outside the region from the values kept from the
   // last point inside it. Before any dielectric constant has been computed
   // in the run they stay zero.
-  WDiel& d = rs.wdiel;
+  WDiel& d = wm.wdiel;
   if (e.EPSW != 0.0) {
     const double r = 1.0 / e.EPSW;
     d.WQ = e.DLEDP * r;
@@ -84,7 +72,7 @@ void WATER(RunState& rs) {
     d = WDiel{};
   }
 
-  WProp& w = rs.wprop;
+  WProp& w = wm.wprop;
   w.SW = (h.S + SOFF) * CF;
   w.HW = (h.H + HOFF) * CF;
   w.GW = (h.G + GOFF) * CF;
@@ -92,13 +80,13 @@ void WATER(RunState& rs) {
   w.VW = sp(18.0153f) / e.DENW;
 
   // Fugacity from the Gibbs energy difference to steam at 1 bar.
-  const P1Result ref = P1(rs);
-  const double fln = (h.G - ref.G1B) / (st.TK * sp(0.46151f));
-  rs.water.fref.GWREF = w.GW;
-  rs.water.fref.FLNR = fln;
-  rs.water.fref.F1BAR = ref.F1;
+  const P1Result ref = P1(at.T, wm, tr);
+  const double fln = (h.G - ref.G1B) / (at.TK * sp(0.46151f));
+  wm.fref.GWREF = w.GW;
+  wm.fref.FLNR = fln;
+  wm.fref.F1BAR = ref.F1;
   w.FUGW = std::exp(fln) * ref.F1;
-  rs.PHIW = w.FUGW / st.P;
+  wm.PHIW = w.FUGW / at.P;
   tr.line("      EXITING WATER");
 }
 

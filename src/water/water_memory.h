@@ -1,6 +1,10 @@
 #pragma once
 // What the water model keeps from one call to the next, for the whole run.
-#include "driver/arrays.h"
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "core/properties.h"
 
 namespace kw {
 
@@ -14,16 +18,36 @@ struct FRef {
   double GWREF = 0, FLNR = 0, F1BAR = 0;
 };
 
-constexpr int MXCACHE = 175;
+// Gibbs energies of water at 1 bar (J/g) by temperature (degrees C). A
+// temperature within 0.0001 degrees of one already held takes its value (the
+// earliest held, where two are that close).
+class OneBarCache {
+ public:
+  // The value held for t, or nullptr.
+  const double* find(double t) const;
+  void add(double t, double g);
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    double t, g;
+  };
+  static std::int64_t bucket(double t);
+  std::vector<Entry> entries_;                               // in the order added
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> byBucket_;
+};
 
 struct WaterMemory {
   EpsRec epsrec;
   double PSEOS = 0;  // saturation pressure of the density solver's last call at or below 647.25 K
-  // cache of 1-bar Gibbs energies (J/g) by temperature (degrees C)
-  int NCACHE = 0;
-  Arr1<double, MXCACHE> TCACHE, GCACHE;
+  OneBarCache oneBar;
   FRef fref;
   double TKFUG = 0;  // TK of the last fugacity computed above 10 kbar
+  // The last results, which stand until a later call replaces them.
+  WProp wprop;
+  WDiel wdiel;
+  FirMsg firmsg;
+  double PHIW = 0;  // fugacity coefficient of water
 };
 
 }  // namespace kw

@@ -1,0 +1,128 @@
+// The reaction evaluator: the water model the point needs, the species
+// models, the coefficient-weighted sums and ln K.
+#include "evaluator/evaluate.h"
+
+#include "aqueous/ions.h"
+#include "core/single.h"
+#include "gases/gases.h"
+#include "minerals/minerals.h"
+#include "water/water.h"
+
+namespace kw {
+
+namespace {
+
+// Steam (index 1301) among the gases of the reaction.
+bool hasSteam(const Reaction& r) {
+  const int first = r.plainMinerals() + r.rxn.NAQ + 1;
+  for (int I = first; I <= r.rxn.NLGAS; ++I)
+    if (r.SPEC.IDX(I) == 1301) return true;
+  return false;
+}
+
+// Which water model the point needs, and its call.
+void waterModel(const Reaction& r, const StatePoint& at, PathOption path, EvalMemory& mem, const Notes& notes) {
+  WaterMemory& wm = mem.water;
+  bool& highPressure = mem.reaction.highPressureWater;
+  const bool reuse = path == PathOption::Isotherms;
+  const double P = at.P;
+  if (hasSteam(r)) {
+    if (P <= kHighPressure) {
+      WATER(at, wm, notes);
+    } else {
+      HYDRFN(at.P, at.T, wm.wprop, notes);
+      FUGAFN(at, reuse, wm, notes);
+    }
+    return;
+  }
+  const bool water = r.hasWater();
+  if (!water) highPressure = false;
+  if (water && P > kHighPressure && path == PathOption::Isotherms) highPressure = true;
+  if (water && P == kHighPressure) {
+    WATER(at, wm, notes);
+  } else if (water) {
+    if (!highPressure)
+      WATER(at, wm, notes);
+    else
+      HYDRFN(at.P, at.T, wm.wprop, notes);
+  } else if (r.rxn.NAQ >= 1) {
+    // aqueous species need the dielectric functions of water
+    WATER(at, wm, notes);
+  }
+}
+
+// The weighted sums over the participant positions.
+void sumParticipants(const Reaction& r, const SpeciesValues& sv, const WProp& w, double TK, Properties& s) {
+  const auto& rx = r.rxn;
+  const int nplain = r.plainMinerals();
+  auto add = [&s](const SpeciesProps& v, double C) {
+    s.dH += C * v.H;
+    s.dS += C * v.S;
+    s.dG += C * v.G;
+    s.dCp += C * v.CP;
+    s.dV += C * v.V;
+  };
+  for (int I = 1; I <= rx.NTOT; ++I) {
+    const double C = r.SPEC.COEF(I);
+    if (I <= nplain) {
+      add(sv.minerals(I), C);
+    } else if (I <= rx.NLAQ) {
+      add(sv.ions(I - nplain), C);
+    } else if (I <= rx.NLGAS) {
+      const int K = I - rx.NAQ - nplain;
+      const GasData& g = r.gasdat(K);
+      const SpeciesProps& v = sv.gases(K);
+      s.dS += C * v.S;
+      s.dH += C * v.H;
+      s.dG += C * v.G;
+      s.dCp += C * CPVAL(g.A, g.B, g.C, g.D, g.E, TK, TK);
+    } else if (I <= rx.NLGAS + r.trndat.NTR) {
+      add(sv.minerals(I - rx.NLGAS + nplain), C);
+    } else if (rx.IWAT == 1) {
+      s.dS += C * w.SW;
+      s.dH += C * w.HW;
+      s.dG += C * w.GW;
+      s.dCp += C * w.CPW;
+      s.dV += C * w.VW;
+    }
+  }
+}
+
+}  // namespace
+
+Properties evaluate(const Reaction& r, const StatePoint& at, const EvalOptions& options, EvalMemory& mem,
+                    const Notes& notes) {
+  Properties p;
+  ReactionMemory& rm = mem.reaction;
+  waterModel(r, at, options.path, mem, notes);
+  if (r.rxn.NMIN != 0) p.nearTransition = MINERL(r, at.P, at.TK, rm.species.minerals, notes);
+  if (r.rxn.NAQ != 0) IONS(r, at.P, at.TK, mem.water.wdiel, rm.species.ions, notes);
+  if (r.rxn.NGAS != 0) GAS(r, at.P, at.TK, mem.water.PHIW, rm.gas, rm.species.gases, p.FUGC, notes);
+
+  sumParticipants(r, rm.species, mem.water.wprop, at.TK, p);
+  const double R = sp(1.9872f);
+  p.lnK = -p.dG / (R * at.TK);
+
+  if (r.hasWater()) {
+    if (options.waterFugacityAbove10kb && rm.highPressureWater) FUGAFN(at, options.path == PathOption::Isotherms, mem.water, notes);
+    p.waterFugacity = mem.water.wprop.FUGW;
+  }
+  p.highPressureWater = rm.highPressureWater;
+  p.dielectric = mem.water.firmsg;
+  return p;
+}
+
+Properties evaluateReference(const Reaction& r, EvalMemory& mem, const Notes& notes) {
+  mem.reaction = ReactionMemory(r);
+  // The fugacity above 10 kbar may reuse its 10 kbar reference only along
+  // one isotherm of this reaction, never one left by an earlier reaction.
+  mem.water.TKFUG = 0;
+  return evaluate(r, StatePoint::reference(), EvalOptions{}, mem, notes);
+}
+
+Properties evaluateAt(const Reaction& r, double P, double T, EvalMemory& mem, const Notes& notes) {
+  mem.reaction.highPressureWater = r.hasWater() && P >= kHighPressure;
+  return evaluate(r, StatePoint::at(P, T), EvalOptions{PathOption::Points, true}, mem, notes);
+}
+
+}  // namespace kw
