@@ -211,7 +211,13 @@ void SUMREF(RunState& rs) {
     }
   }
   if (ps.ICON == 6) {
-    if (!std::isfinite(s.DELG) || !std::isfinite(RLNK))
+    // the same values as the row of the report: when it skips the row, so
+    // does this line
+    bool finite = std::isfinite(st.P) && std::isfinite(st.T) && std::isfinite(s.DCP) && std::isfinite(s.DELH) &&
+                  std::isfinite(s.DELS) && std::isfinite(s.DELG) && std::isfinite(RLNK) && std::isfinite(s.DELV);
+    for (int K = 1; K <= rx.NGAS; ++K) finite = finite && std::isfinite(rs.FUGC(K));
+    if (rx.NGAS == 0 && rx.IWAT == 1) finite = finite && std::isfinite(rs.wprop.FUGW);
+    if (!finite)
       rs.io.console.write(fio::format("(' P= ',F8.2,'  T= ',F8.2,'  NO FINITE RESULT AT THIS POINT')", {st.P, st.T}));
     else if (rx.NAQ != 0)
       rs.io.console.write(
