@@ -5,6 +5,14 @@
 
 namespace kw {
 
+// The reaction names species that the database lacks, or species of another
+// class than the counts say (an InputError; at the keyboard the coefficients
+// and index numbers are asked again).
+class SpeciesError : public InputError {
+ public:
+  using InputError::InputError;
+};
+
 // Reads the coefficients and index numbers of the current reaction (keyboard
 // or reaction file) and loads the named species from MAGIC.DAT.
 void LINEUP(RunState& rs);

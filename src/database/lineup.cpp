@@ -1,7 +1,9 @@
+#include <map>
 #include <string>
 #include <vector>
 
 #include "database/database.h"
+#include "driver/dialog.h"
 #include "fortio/single.h"
 
 namespace kw {
@@ -33,9 +35,33 @@ CpSet scaleCp(double a, double b, double c, double d, double e) {
   return {a, b * sp(0.001f), c * 100000.0, d * 1000.0, e * sp(0.00001f)};
 }
 
+// The sections of the database, in their order.
+enum class Section { Mineral, Aqueous, Gas, Transition };
+
+const char* sectionName(Section k) {
+  switch (k) {
+    case Section::Mineral:
+      return "a mineral";
+    case Section::Aqueous:
+      return "an aqueous species";
+    case Section::Gas:
+      return "a gas";
+    case Section::Transition:
+      return "a mineral with phase transitions";
+  }
+  return "";
+}
+
+// Where a species of the reaction stands in the database.
+struct Seen {
+  Section section = Section::Mineral;
+  int line = 0;  // first line of its record
+};
+
 // One record as read from the database, for the echo and the load.
 struct Record {
   int index = 0;
+  int line1 = 0;        // first line of the record
   std::string name;     // 16 characters
   std::string formula;  // 32 characters
   double G = 0, H = 0, S = 0, V = 0;
@@ -68,6 +94,7 @@ class Loader {
     std::vector<Value> v;
     fixed("(4I5)", v, "the line of the four section counts");
     const int nmdb = inum(v[0]), nadb = inum(v[1]), ngdb = inum(v[2]), ntdb = inum(v[3]);
+    aqueousInDatabase_ = nadb;
     if (nmdb < 0 || nadb < 0 || ngdb < 0 || ntdb < 0)
       throw InputError(fio::where(db_) +
                        ": a section count is negative");
@@ -79,6 +106,7 @@ class Loader {
     }
     for (int r = 0; r < nmdb; ++r) {
       Record rec = readMineral("mineral record");
+      note(rec, Section::Mineral);
       if (rx.NMIN == 0) continue;
       for (int J = 1; J <= rx.NTOT; ++J) {
         if (rec.index != indxin(J)) continue;
@@ -97,6 +125,7 @@ class Loader {
     }
     for (int r = 0; r < nadb; ++r) {
       Record rec = readAqueous();
+      note(rec, Section::Aqueous);
       if (rx.NAQ == 0) continue;
       for (int J = 1; J <= rx.NTOT; ++J) {
         if (rec.index != indxin(J)) continue;
@@ -133,6 +162,7 @@ class Loader {
     }
     for (int r = 0; r < ngdb; ++r) {
       Record rec = readMineral("gas record");
+      note(rec, Section::Gas);
       if (rx.NGAS == 0) continue;
       for (int J = 1; J <= rx.NTOT; ++J) {
         if (rec.index != indxin(J)) continue;
@@ -171,6 +201,7 @@ class Loader {
     }
     for (int r = 0; r < ntdb; ++r) {
       Record rec = readTransition();
+      note(rec, Section::Transition);
       for (int J = 1; J <= rx.NTOT; ++J) {
         if (rec.index != indxin(J)) continue;
         // every integral of the heat capacity ends at the transition
@@ -211,6 +242,13 @@ class Loader {
   }
 
   int participants() const { return IM_; }
+  // Where the database holds index number `index` of the reaction; nullptr
+  // when it does not.
+  const Seen* seen(int index) const {
+    auto it = seen_.find(index);
+    return it == seen_.end() ? nullptr : &it->second;
+  }
+  int aqueousInDatabase() const { return aqueousInDatabase_; }
   int plainMinerals() const { return nplain_; }
   int aqueous() const { return naq_; }
   int gases() const { return ngas_; }
@@ -224,12 +262,27 @@ class Loader {
   double coefin(int J) const { return (*coefin_)(J); }
   int indxin(int J) const { return (*indxin_)(J); }
 
+  // Records the section of a species of the reaction; an index number of
+  // the reaction found twice would make the load ambiguous.
+  void note(const Record& rec, Section section) {
+    bool named = false;
+    for (int J = 1; J <= rs_.rxn.NTOT - rs_.rxn.IWAT; ++J) named = named || indxin(J) == rec.index;
+    if (!named) return;
+    const int line = rec.line1;
+    auto [it, fresh] = seen_.try_emplace(rec.index, Seen{section, line});
+    if (!fresh)
+      throw InputError(fio::where(db_, line) + ": index number " + std::to_string(rec.index) +
+                       " appears twice in the database, on lines " + std::to_string(it->second.line) + " and " +
+                       std::to_string(line));
+  }
+
   [[noreturn]] void endOfFile(const std::string& what) {
     throw InputError(fio::where(db_, db_.lineNumber() + 1) + ": the file ends in " + what);
   }
 
   void fixed(fio::Layout layout, std::vector<Value>& v, const std::string& what) {
     v.clear();
+    firstLine_ = db_.lineNumber() + 1;
     if (!fio::readFixed(db_, layout, v, what)) endOfFile(what);
   }
 
@@ -297,6 +350,7 @@ class Loader {
     Record rec;
     std::vector<Value> v;
     fixed("(I4,5X,3A4,A3,5X,8A4/5X,4F15.0/5X,5F10.0)", v, what);
+    rec.line1 = firstLine_;
     headLines(v, rec);
     for (int i = 0; i < 5; ++i) rec.cp[i] = num(v[static_cast<std::size_t>(17 + i)]);
     fixed("(5X,F10.0)", v, what);
@@ -307,6 +361,7 @@ class Loader {
     Record rec;
     std::vector<Value> v;
     fixed("(I4,1X,A4,A1,3F15.0/5X,4F15.0/5X,4F15.0)", v, "aqueous-species record");
+    rec.line1 = firstLine_;
     rec.index = inum(v[0]);
     rec.name = txt(v[1]) + txt(v[2]);
     rec.name.resize(16, ' ');
@@ -326,6 +381,7 @@ class Loader {
     std::vector<Value> v;
     const char* what = "transition-mineral record";
     fixed("(I4,5X,3A4,A3,5X,8A4/5X,4F15.0/5X,5F9.0,4F7.0)", v, what);
+    rec.line1 = firstLine_;
     rec.line3 = db_.lineNumber();
     headLines(v, rec);
     for (int i = 0; i < 5; ++i) rec.cp[i] = num(v[static_cast<std::size_t>(17 + i)]);
@@ -358,12 +414,125 @@ class Loader {
   const Arr1<int, MXPART>* indxin_ = nullptr;
   int IM_ = 0;
   int nplain_ = 0, naq_ = 0, ngas_ = 0, ntrfound_ = 0;
+  int aqueousInDatabase_ = 0;
+  int firstLine_ = 0;  // first line of the last fixed read
+  std::map<int, Seen> seen_;
 };
 
 std::string trimmed(const std::string& s) {
   const auto b = s.find_first_not_of(' ');
   if (b == std::string::npos) return "";
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// The coefficients and index numbers of the reaction, from the keyboard
+// (asked again while an answer cannot be read) or from the reaction file.
+void readCoefficients(RunState& rs, Arr1<double, MXPART>& coefin, Arr1<int, MXPART>& indxin) {
+  auto& rx = rs.rxn;
+  const int N = rx.NMIN + rx.NAQ + rx.NGAS;
+  if (rs.files.ISRC == 2) {
+    rs.io.console.write(fio::format("(' LIST REACTION COEFFICIENTS (REAL,AND NEG. FOR REACTANTS)'/' AND INDEX "
+                                    "NUMBERS(INTEGER) FOR MINERALS,IONS AND GASSES')",
+                                    {}));
+    for (int I = 1; I <= N; ++I) {
+      do {
+        rs.io.console.write(fio::format("(' ENTER COEFFICIENT AND INDEX # FOR PHASE  ',I2,3X)", {I}));
+        rs.io.console.flush();
+      } while (!readAnswer(rs, {{"coefficient", &coefin(I)}, {"index number", &indxin(I)}},
+                           "ENTER COEFFICIENT AND INDEX # FOR PHASE " + std::to_string(I)));
+    }
+    if (rx.IWAT != 0) {
+      do {
+        rs.io.console.write(fio::format("(' ENTER COEFFICIENT FOR WATER    ')", {}));
+        rs.io.console.flush();
+      } while (!readAnswer(rs, {{"coefficient of water", &coefin(rx.NTOT)}}, "ENTER COEFFICIENT FOR WATER"));
+      indxin(rx.NTOT) = 0;
+    }
+    return;
+  }
+  std::vector<fio::FreeField> fields;
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(2 * rx.NTOT));
+  for (int I = 1; I <= rx.NTOT; ++I) {
+    names.push_back("coefficient " + std::to_string(I));
+    names.push_back("index number " + std::to_string(I));
+  }
+  for (int I = 1; I <= rx.NTOT; ++I) {
+    fields.push_back({names[static_cast<std::size_t>(2 * I - 2)], &coefin(I)});
+    fields.push_back({names[static_cast<std::size_t>(2 * I - 1)], &indxin(I)});
+  }
+  fio::readFree(rs.io.inp(rs.files), fields, "the coefficients and index numbers of the reaction");
+}
+
+void writeEchoHeading(RunState& rs) {
+  rs.io.console.write(fio::format("(////' READ THE FOLLOWING DATA.  KWOLANT WILL CALCULATE'/'    EVEN IF "
+                                  "IMPORTANT DATA ARE MISSING!!'////)",
+                                  {}));
+  std::vector<fio::Value> t = words(rs.SPEC.TITLE, 9, 8);
+  rs.io.console.write(fio::format("(//' ',9A8//)", t));
+  rs.io.console.write(fio::format("('1',50X,'.....  DATA ECHO  .....'//)", {}));
+}
+
+bool aqueousRange(int index) { return index >= 2000 && index <= 2999; }
+
+// Why the species loaded do not match the reaction: index numbers the
+// database lacks, or species of another class than counted.
+std::string mismatch(const RunState& rs, const Loader& loader, const Arr1<int, MXPART>& indxin, int N) {
+  const auto& rx = rs.rxn;
+  std::string missing;
+  bool aqueousMissing = false;
+  int found[3] = {0, 0, 0};  // minerals, aqueous species, gases
+  auto classOf = [](Section k) { return k == Section::Aqueous ? 1 : k == Section::Gas ? 2 : 0; };
+  for (int J = 1; J <= N; ++J) {
+    if (const Seen* seen = loader.seen(indxin(J))) {
+      ++found[classOf(seen->section)];
+      continue;
+    }
+    missing += (missing.empty() ? "" : ", ") + std::to_string(indxin(J));
+    aqueousMissing = aqueousMissing || aqueousRange(indxin(J));
+  }
+  if (!missing.empty()) {
+    std::string msg = "index number(s) " + missing + " not found";
+    if (aqueousMissing && loader.aqueousInDatabase() == 0)
+      msg += "; this database holds no aqueous species: they are in magic-ions.dat, which is used when copied as "
+             "magic.dat into the working directory or into the directory named by KWOLAN_LIB";
+    return msg;
+  }
+  const int counted[3] = {rx.NMIN, rx.NAQ, rx.NGAS};
+  const char* plural[3] = {"minerals", "aqueous species", "gases"};
+  std::string extra, shortOf;
+  for (int J = 1; J <= N; ++J) {
+    const Seen* seen = loader.seen(indxin(J));
+    const int c = classOf(seen->section);
+    if (found[c] > counted[c])
+      extra += (extra.empty() ? "" : ", ") + std::to_string(indxin(J)) + " is " + sectionName(seen->section);
+  }
+  for (int c = 0; c < 3; ++c)
+    if (found[c] < counted[c]) shortOf += std::string(shortOf.empty() ? "" : " and the ") + plural[c];
+  const std::string counts = "the counts give " + std::to_string(rx.NMIN) + " minerals, " +
+                             std::to_string(rx.NAQ) + " aqueous species, " + std::to_string(rx.NGAS) + " gases";
+  if (!extra.empty() && !shortOf.empty()) return extra + " but was counted among the " + shortOf + " (" + counts + ")";
+  return "the species found (" + std::to_string(found[0]) + " minerals, " + std::to_string(found[1]) +
+         " aqueous species, " + std::to_string(found[2]) + " gases) do not match the counts given (" +
+         std::to_string(rx.NMIN) + ", " + std::to_string(rx.NAQ) + ", " + std::to_string(rx.NGAS) + ")";
+}
+
+// Loads the species of the reaction with their echo; SpeciesError when they
+// do not match it.
+void loadSpecies(RunState& rs, const Arr1<double, MXPART>& coefin, const Arr1<int, MXPART>& indxin) {
+  auto& rx = rs.rxn;
+  const int N = rx.NMIN + rx.NAQ + rx.NGAS;
+  writeEchoHeading(rs);
+  Loader loader(rs);
+  loader.load(coefin, indxin);
+  const int found = loader.participants();
+  if (rx.IWAT == 1) rs.io.console.write(fio::format("(/10X,'LIQUID WATER.... (DATA TO BE CALCULATED)')", {}));
+  // Every participant must be found in its own class: a missing one would
+  // shift the positions of all that follow it in the sums.
+  if (found != N || loader.plainMinerals() + loader.transitionMinerals() != rx.NMIN || loader.aqueous() != rx.NAQ ||
+      loader.gases() != rx.NGAS)
+    throw SpeciesError(rs.io.magic.name() + ": reaction \"" + trimmed(rs.SPEC.TITLE) +
+                       "\": " + mismatch(rs, loader, indxin, N));
 }
 
 }  // namespace
@@ -375,83 +544,29 @@ void LINEUP(RunState& rs) {
   const int N = rx.NMIN + rx.NAQ + rx.NGAS;
   Arr1<double, MXPART> coefin;
   Arr1<int, MXPART> indxin;
-
-  if (rs.files.ISRC == 2) {
-    rs.io.console.write(fio::format("(' LIST REACTION COEFFICIENTS (REAL,AND NEG. FOR REACTANTS)'/' AND INDEX "
-                                    "NUMBERS(INTEGER) FOR MINERALS,IONS AND GASSES')",
-                                    {}));
-    for (int I = 1; I <= N; ++I) {
-      rs.io.console.write(fio::format("(' ENTER COEFFICIENT AND INDEX # FOR PHASE  ',I2,3X)", {I}));
-      rs.io.console.flush();
-      fio::readFree(rs.io.keyboard, {{"coefficient", &coefin(I)}, {"index number", &indxin(I)}},
-                    "ENTER COEFFICIENT AND INDEX # FOR PHASE " + std::to_string(I));
+  for (;;) {
+    readCoefficients(rs, coefin, indxin);
+    if (N == 0) {
+      // liquid water alone: nothing to read from the database, nothing to
+      // echo but the water line
+      rs.trndat.NTR = 0;
+      if (rx.IWAT == 1) rs.io.console.write(fio::format("(/10X,'LIQUID WATER.... (DATA TO BE CALCULATED)')", {}));
+      break;
     }
-    if (rx.IWAT != 0) {
-      rs.io.console.write(fio::format("(' ENTER COEFFICIENT FOR WATER    ')", {}));
-      rs.io.console.flush();
-      fio::readFree(rs.io.keyboard, {{"coefficient of water", &coefin(rx.NTOT)}}, "ENTER COEFFICIENT FOR WATER");
-      indxin(rx.NTOT) = 0;
+    try {
+      loadSpecies(rs, coefin, indxin);
+      break;
+    } catch (const SpeciesError& e) {
+      if (rs.files.ISRC != 2) throw;
+      rs.io.console.record(std::string(" ") + e.what() + " -- PLEASE ANSWER AGAIN.");
     }
-  } else {
-    std::vector<fio::FreeField> fields;
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(2 * rx.NTOT));
-    for (int I = 1; I <= rx.NTOT; ++I) {
-      names.push_back("coefficient " + std::to_string(I));
-      names.push_back("index number " + std::to_string(I));
-    }
-    for (int I = 1; I <= rx.NTOT; ++I) {
-      fields.push_back({names[static_cast<std::size_t>(2 * I - 2)], &coefin(I)});
-      fields.push_back({names[static_cast<std::size_t>(2 * I - 1)], &indxin(I)});
-    }
-    fio::readFree(rs.io.inp(rs.files), fields, "the coefficients and index numbers of the reaction");
-  }
-
-  rs.io.console.write(fio::format("(////' READ THE FOLLOWING DATA.  KWOLANT WILL CALCULATE'/'    EVEN IF "
-                                  "IMPORTANT DATA ARE MISSING!!'////)",
-                                  {}));
-  {
-    std::vector<fio::Value> t = words(rs.SPEC.TITLE, 9, 8);
-    rs.io.console.write(fio::format("(//' ',9A8//)", t));
-  }
-  rs.io.console.write(fio::format("('1',50X,'.....  DATA ECHO  .....'//)", {}));
-
-  Loader loader(rs);
-  int found = 0;
-  if (N != 0) {
-    loader.load(coefin, indxin);
-    found = loader.participants();
-  } else {
-    rs.trndat.NTR = 0;
   }
   if (rx.IWAT == 1) {
     rs.SPEC.SNAME(rx.NTOT) = "WATER           ";
     rs.SPEC.COEF(rx.NTOT) = coefin(rx.NTOT);
-    rs.io.console.write(fio::format("(/10X,'LIQUID WATER.... (DATA TO BE CALCULATED)')", {}));
   }
   rx.NLAQ = rx.NMIN - rs.trndat.NTR + rx.NAQ;
   rx.NLGAS = rx.NMIN - rs.trndat.NTR + rx.NAQ + rx.NGAS;
-
-  // Every participant must be found in its own class: a missing one would
-  // shift the positions of all that follow it in the sums.
-  if (N != 0 && (found != N || loader.plainMinerals() + loader.transitionMinerals() != rx.NMIN ||
-                 loader.aqueous() != rx.NAQ || loader.gases() != rx.NGAS)) {
-    std::string missing;
-    for (int J = 1; J <= N; ++J) {
-      bool ok = false;
-      for (int I = 1; I <= found; ++I) ok = ok || rs.SPEC.IDX(I) == indxin(J);
-      if (!ok) missing += (missing.empty() ? "" : ", ") + std::to_string(indxin(J));
-    }
-    std::string msg = rs.io.magic.name() + ": reaction \"" + trimmed(rs.SPEC.TITLE) + "\": ";
-    if (!missing.empty())
-      msg += "index number(s) " + missing + " not found";
-    else
-      msg += "the species found (" + std::to_string(loader.plainMinerals() + loader.transitionMinerals()) +
-             " minerals, " + std::to_string(loader.aqueous()) + " aqueous species, " +
-             std::to_string(loader.gases()) + " gases) do not match the counts given (" +
-             std::to_string(rx.NMIN) + ", " + std::to_string(rx.NAQ) + ", " + std::to_string(rx.NGAS) + ")";
-    throw InputError(msg);
-  }
   tr.line("      EXITING LINEUP");
 }
 

@@ -1,16 +1,30 @@
 #include "driver/dialog.h"
 
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 namespace kw {
+
+bool readAnswer(RunState& rs, std::initializer_list<fio::FreeField> fields, std::string_view question) {
+  try {
+    fio::readFree(rs.io.keyboard, fields, question);
+    return true;
+  } catch (const InputEnded&) {
+    throw;
+  } catch (const InputError& e) {
+    rs.io.console.record(std::string(" ") + e.what() + " -- PLEASE ANSWER AGAIN.");
+    return false;
+  }
+}
 
 void askKeyboard(RunState& rs, fio::Layout prompt, std::initializer_list<fio::FreeField> fields,
                  std::string_view question, const std::function<std::string()>& check) {
   for (;;) {
     rs.io.console.write(fio::format(prompt, {}));
     rs.io.console.flush();
-    fio::readFree(rs.io.keyboard, fields, question);
+    if (!readAnswer(rs, fields, question)) continue;
     const std::string bad = check ? check() : std::string();
     if (bad.empty()) return;
     rs.io.console.record(" " + bad + " -- PLEASE ANSWER AGAIN.");
@@ -49,6 +63,31 @@ std::string checkSeries(const char* name, double first, double last, double step
   if (!(step > 0.0)) return n + " increment must be positive";
   if (!(last >= first)) return n + " maximum must not be below its minimum";
   if (seriesCount(first, last, step) > kMaxPoints) return n + " increment is too small for its range";
+  return "";
+}
+
+double seriesEnd(double first, double last, double step, bool reachPast) {
+  double v = first;
+  if (reachPast) {
+    while (v < last) v = v + step;
+  } else {
+    while (v + step <= last) v = v + step;
+  }
+  return v;
+}
+
+std::string checkPlotRange(double pmax, double tmax) {
+  // the report and outplt are companions line for line: a point that outplt
+  // cannot hold is refused, not written as asterisks
+  auto shown = [](double v) {
+    std::ostringstream os;
+    os << std::setprecision(10) << v;
+    return os.str();
+  };
+  if (pmax > kPlotMaxPressure)
+    return "a pressure of " + shown(pmax) + " bars: outplt holds pressures up to 99999.9 bars";
+  if (tmax > kPlotMaxTemperature)
+    return "a temperature of " + shown(tmax) + " degrees C: outplt holds temperatures up to 9999.9 degrees C";
   return "";
 }
 

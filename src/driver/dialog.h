@@ -8,9 +8,14 @@
 
 namespace kw {
 
+// One free-format answer at the keyboard: false, after telling what was wrong
+// on the console, when it cannot be read (letters for a number, ...); the
+// caller asks again. The end of the input is an InputEnded error.
+bool readAnswer(RunState& rs, std::initializer_list<fio::FreeField> fields, std::string_view question);
+
 // Asks at the keyboard until the answer passes `check` (which returns "" when
 // the answer is usable, else the reason, shown before the question is asked
-// again). The prompt is written before every attempt.
+// again), or is readable at all. The prompt is written before every attempt.
 void askKeyboard(RunState& rs, fio::Layout prompt, std::initializer_list<fio::FreeField> fields,
                  std::string_view question, const std::function<std::string()>& check);
 
@@ -35,5 +40,17 @@ constexpr double kMaxSearches = 10000.0;
 double seriesCount(double first, double last, double step);
 // "" when a series first, last, step is usable, else the reason.
 std::string checkSeries(const char* name, double first, double last, double step);
+
+// The last value of the series first, first + step, ... (summed as the paths
+// sum it): the first not below `last` when reachPast, else the last not
+// above it. For a series that passed checkSeries.
+double seriesEnd(double first, double last, double step, bool reachPast);
+
+// "outplt" writes P and T in F7.1: the largest values it holds.
+constexpr double kPlotMaxPressure = 99999.9;     // bars
+constexpr double kPlotMaxTemperature = 9999.9;  // degrees C
+// "" when the highest pressure and temperature of a path or series fit the
+// plot file, else the reason.
+std::string checkPlotRange(double pmax, double tmax);
 
 }  // namespace kw

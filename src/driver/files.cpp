@@ -1,8 +1,15 @@
 #include "driver/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <streambuf>
+
+#include "fortio/fortio.h"
 
 namespace kw {
 
@@ -24,35 +31,73 @@ class CFileBuf : public std::streambuf {
   std::streamsize xsputn(const char* s, std::streamsize n) override {
     return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), f_));
   }
-  int sync() override { return std::fflush(f_) == 0 ? 0 : -1; }
+  int sync() override { return f_ && std::fflush(f_) == 0 ? 0 : -1; }
+
+ public:
+  // fclose flushes what is left; false (errno set) when that or the close fails
+  bool close() {
+    if (!f_) return true;
+    const int r = std::fclose(f_);
+    f_ = nullptr;
+    return r == 0;
+  }
 
  private:
   std::FILE* f_;
 };
 
-class NewFileStream : public std::ostream {
+class NewFileStream : public ClosableOutput {
  public:
-  explicit NewFileStream(std::FILE* f) : std::ostream(nullptr), buf_(f) { rdbuf(&buf_); }
-  ~NewFileStream() override { flush(); }
+  explicit NewFileStream(std::FILE* f) : ClosableOutput(nullptr), buf_(f) { rdbuf(&buf_); }
+  ~NewFileStream() override { buf_.close(); }
+  bool close() override {
+    flush();
+    const bool flushed = good();
+    const int err = errno;
+    const bool closed = buf_.close();
+    if (closed && !flushed) errno = err;
+    return flushed && closed;
+  }
 
  private:
   CFileBuf buf_;
 };
 
+// Regular files, pipes and terminals can be read as text; "" when the file
+// is one, else the reason.
+std::string unreadableKind(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return "";  // the open says why
+  if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return kw::fio::systemReason(EISDIR);
+  if (S_ISCHR(st.st_mode)) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return "";  // the open says why
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    if (terminal) return "";
+  }
+  return "not a regular file, a pipe or a terminal";
+}
+
 class HostFileSystem : public FileSystem {
  public:
   std::unique_ptr<std::ostream> createNew(const std::string& name) override {
-    if (name.empty()) return nullptr;
+    if (name.empty()) return failed("no file name"), nullptr;
+    errno = 0;
     std::FILE* f = std::fopen(name.c_str(), "wbx");  // fails when the file exists
-    if (!f) return nullptr;
+    if (!f) return failed(fio::systemReason(errno, "cannot be created")), nullptr;
     return std::make_unique<NewFileStream>(f);
   }
   std::unique_ptr<std::istream> openExisting(const std::string& name) override {
-    if (name.empty()) return nullptr;
+    if (name.empty()) return failed("no file name", true), nullptr;
+    if (const std::string bad = unreadableKind(name); !bad.empty()) return failed(bad), nullptr;
+    errno = 0;
     auto in = std::make_unique<std::ifstream>(name, std::ios::binary);
-    if (!in->is_open()) return nullptr;
+    if (!in->is_open()) return failed(fio::systemReason(errno, "cannot be opened"), errno == ENOENT), nullptr;
     return in;
   }
+
 };
 
 // A stream that shares its buffer with the file system's record of the file.
@@ -69,7 +114,8 @@ class SharedStringStream : public std::iostream {
 std::unique_ptr<FileSystem> hostFileSystem() { return std::make_unique<HostFileSystem>(); }
 
 std::unique_ptr<std::ostream> MemoryFileSystem::createNew(const std::string& name) {
-  if (name.empty() || files.count(name) || written_.count(name)) return nullptr;
+  if (name.empty()) return failed("no file name"), nullptr;
+  if (files.count(name) || written_.count(name)) return failed(fio::systemReason(EEXIST)), nullptr;
   auto s = std::make_shared<std::stringstream>();
   written_[name] = s;
   return std::make_unique<SharedStringStream>(s);
@@ -80,6 +126,7 @@ std::unique_ptr<std::istream> MemoryFileSystem::openExisting(const std::string& 
   if (it != files.end()) return std::make_unique<std::istringstream>(it->second);
   auto w = written_.find(name);
   if (w != written_.end()) return std::make_unique<std::istringstream>(w->second->str());
+  failed(fio::systemReason(ENOENT), true);
   return nullptr;
 }
 

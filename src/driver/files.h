@@ -8,13 +8,36 @@
 
 namespace kw {
 
+// Why the last createNew or openExisting returned nullptr.
+struct OpenFailure {
+  std::string reason;    // the system's reason, e.g. "File exists", "Is a directory"
+  bool missing = false;  // the file does not exist
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // A new file; nullptr when it exists already or cannot be created.
   virtual std::unique_ptr<std::ostream> createNew(const std::string& name) = 0;
   // An existing file opened for reading; nullptr when it cannot be opened.
+  // Only regular files, pipes and terminals are opened.
   virtual std::unique_ptr<std::istream> openExisting(const std::string& name) = 0;
+  // The reason of the last failed open.
+  const OpenFailure& lastFailure() const { return failure_; }
+
+ protected:
+  void failed(std::string reason, bool missing = false) { failure_ = {std::move(reason), missing}; }
+
+ private:
+  OpenFailure failure_;
+};
+
+// A new file whose close can fail: the data written may reach the disk only
+// then. close() returns false with errno set; the stream is closed either way.
+class ClosableOutput : public std::ostream {
+ public:
+  using std::ostream::ostream;
+  virtual bool close() = 0;
 };
 
 // The host's file system (new files are created exclusively).

@@ -1,5 +1,6 @@
 #include "driver/kwolan.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -18,10 +19,16 @@ namespace {
 
 using fio::Value;
 
-// Start-up failures: one console line, then the run stops.
+// Start-up failures: one console line, then the run stops. `detail` is the
+// line for the error stream: the file and the system's reason.
 struct StartupFailure {
   const char* message;
+  std::string detail;
 };
+
+std::string failureDetail(const char* what, const std::string& name, const FileSystem& fs) {
+  return std::string("cannot ") + what + " \"" + name + "\": " + fs.lastFailure().reason;
+}
 
 std::string trim(const std::string& s) {
   const auto b = s.find_first_not_of(' ');
@@ -29,12 +36,30 @@ std::string trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-// A file name typed at the console, read with (A25).
+// A file name typed at the console: the whole line without the blanks
+// around it (a name of any length).
 std::string readFileName(RunState& rs, const char* question) {
-  std::vector<Value> v;
-  if (!fio::readFixed(rs.io.keyboard, "(A25)", v, question))
-    throw InputError("keyboard: the input ends before the answer to \"" + std::string(question) + "\"");
-  return trim(std::get<std::string>(v[0].get()));
+  std::string line;
+  if (!rs.io.keyboard.nextLine(line))
+    throw InputEnded("keyboard: the input ends before the answer to \"" + std::string(question) + "\"");
+  return trim(line);
+}
+
+// The database: ./magic.dat, then magic.dat in each library directory. A
+// file that is there but cannot be read stops the search: another database
+// would be used without a word.
+void openDatabase(RunState& rs, FileSystem& fs, const RunOptions& options) {
+  std::string dbName = "magic.dat";
+  std::string tried;
+  for (std::size_t i = 0;; ++i) {
+    rs.io.magicOwned = fs.openExisting(dbName);
+    if (rs.io.magicOwned) break;
+    tried += (tried.empty() ? "" : "; ") + dbName + ": " + fs.lastFailure().reason;
+    if (!fs.lastFailure().missing || i == options.libraryDirs.size())
+      throw StartupFailure{"Could not open file MAGIC.DAT.  Exiting.", "cannot open the database: " + tried};
+    dbName = options.libraryDirs[i] + "/magic.dat";
+  }
+  rs.io.magic = fio::InputSource(rs.io.magicOwned.get(), dbName);
 }
 
 void startUp(RunState& rs, FileSystem& fs, const RunOptions& options) {
@@ -50,7 +75,7 @@ void startUp(RunState& rs, FileSystem& fs, const RunOptions& options) {
   for (;;) {
     con.write(fio::format("(' IS THE DATA FROM: 1) A FILE  2) KEYBOARD  ?    ')", {}));
     con.flush();
-    fio::readFree(rs.io.keyboard, {{"ISRC", &rs.files.ISRC}}, "IS THE DATA FROM: 1) A FILE  2) KEYBOARD  ?");
+    if (!readAnswer(rs, {{"ISRC", &rs.files.ISRC}}, "IS THE DATA FROM: 1) A FILE  2) KEYBOARD  ?")) continue;
     if (rs.files.ISRC == 1 || rs.files.ISRC == 2) break;
     con.record(" PLEASE ANSWER 1 OR 2.");
   }
@@ -59,12 +84,16 @@ void startUp(RunState& rs, FileSystem& fs, const RunOptions& options) {
   con.flush();
   const std::string out = readFileName(rs, "FILENAME FOR OUTPUT??");
   rs.io.reportOwned = fs.createNew(out);
-  if (!rs.io.reportOwned) throw StartupFailure{"File OUTPUT exists, or cannot be opened.  Exiting."};
-  rs.io.report = fio::RecordWriter(rs.io.reportOwned.get());
+  if (!rs.io.reportOwned)
+    throw StartupFailure{"File OUTPUT exists, or cannot be opened.  Exiting.",
+                         failureDetail("create the report file", out, fs)};
+  rs.io.report = fio::RecordWriter(rs.io.reportOwned.get(), out);
 
   rs.io.plotOwned = fs.createNew("outplt");
-  if (!rs.io.plotOwned) throw StartupFailure{"File OUTPLT exists, or cannot be opened.  Exiting."};
-  rs.io.plot = fio::RecordWriter(rs.io.plotOwned.get());
+  if (!rs.io.plotOwned)
+    throw StartupFailure{"File OUTPLT exists, or cannot be opened.  Exiting.",
+                         failureDetail("create the plot file", "outplt", fs)};
+  rs.io.plot = fio::RecordWriter(rs.io.plotOwned.get(), "outplt");
 
   if (rs.files.ISRC == 2) rs.files.INP = 5;
   if (rs.files.INP != 5) {
@@ -72,18 +101,11 @@ void startUp(RunState& rs, FileSystem& fs, const RunOptions& options) {
     con.flush();
     const std::string in = readFileName(rs, "FILENAME FOR INPUT??");
     rs.io.rxnOwned = fs.openExisting(in);
-    if (!rs.io.rxnOwned) throw StartupFailure{"Could not open file REXN.  Exiting."};
+    if (!rs.io.rxnOwned)
+      throw StartupFailure{"Could not open file REXN.  Exiting.", failureDetail("open the reaction file", in, fs)};
     rs.io.rxnfile = fio::InputSource(rs.io.rxnOwned.get(), in);
   }
-
-  std::string dbName = "magic.dat";
-  rs.io.magicOwned = fs.openExisting(dbName);
-  for (std::size_t i = 0; !rs.io.magicOwned && i < options.libraryDirs.size(); ++i) {
-    dbName = options.libraryDirs[i] + "/magic.dat";
-    rs.io.magicOwned = fs.openExisting(dbName);
-  }
-  if (!rs.io.magicOwned) throw StartupFailure{"Could not open file MAGIC.DAT.  Exiting."};
-  rs.io.magic = fio::InputSource(rs.io.magicOwned.get(), dbName);
+  openDatabase(rs, fs, options);
 }
 
 // The title and the options of the next reaction; false at the end of the run.
@@ -181,30 +203,78 @@ RunOptions defaultRunOptions() {
   return o;
 }
 
+namespace {
+
+// Flushes and closes the report and "outplt"; OutputError when that fails.
+void closeOutput(fio::RecordWriter& writer, std::unique_ptr<std::ostream>& owned) {
+  writer.flush();
+  auto* file = dynamic_cast<ClosableOutput*>(owned.get());
+  const std::string name = writer.name();
+  writer = fio::RecordWriter();
+  if (file) {
+    errno = 0;
+    if (!file->close()) throw OutputError(name + ": " + fio::systemReason(errno, "the close failed"));
+  }
+}
+
+void closeOutputs(RunState& rs) {
+  closeOutput(rs.io.report, rs.io.reportOwned);
+  closeOutput(rs.io.plot, rs.io.plotOwned);
+}
+
+// The reason a run stops, on the error stream and, as its last line, on the
+// report (so that a report cut short says why).
+int stopOnError(RunState& rs, std::ostream& errors, const std::string& line, int status) {
+  try {
+    rs.io.console.flush();
+  } catch (const OutputError&) {
+  }
+  errors << "kwolan: " << line << std::endl;
+  try {
+    rs.io.report.record(" kwolan: " + line);
+    closeOutputs(rs);
+  } catch (const OutputError& e) {
+    errors << "kwolan: " << e.what() << std::endl;
+  }
+  return status;
+}
+
+int run(RunState& rs, std::ostream& errors, FileSystem& fs, const RunOptions& options) {
+  try {
+    startUp(rs, fs, options);
+    mainLoop(rs);
+    closeOutputs(rs);
+    rs.io.console.record(" Stop - Program terminated.");
+    rs.io.console.flush();
+  } catch (const StartupFailure& f) {
+    rs.io.console.record(std::string(" ") + f.message);
+    errors << "kwolan: " << f.detail << std::endl;
+    return 1;
+  } catch (const OutputError& e) {
+    // nothing more is written: the report or outplt may be the file that failed
+    errors << "kwolan: " << e.what() << std::endl;
+    return 4;
+  } catch (const InputError& e) {
+    return stopOnError(rs, errors, e.what(), 2);
+  } catch (const std::exception& e) {
+    return stopOnError(rs, errors, std::string("internal error: ") + e.what(), 3);
+  }
+  return 0;
+}
+
+}  // namespace
+
 int runKwolan(std::istream& keyboard, std::ostream& console, std::ostream& errors, FileSystem& fs,
               const RunOptions& options) {
   auto rs = std::make_unique<RunState>();
   rs->io.console = fio::ConsoleWriter(&console);
   rs->io.keyboard = fio::InputSource(&keyboard, "keyboard");
-  int status = 0;
   try {
-    startUp(*rs, fs, options);
-    mainLoop(*rs);
-    rs->io.console.record(" Stop - Program terminated.");
-  } catch (const StartupFailure& f) {
-    rs->io.console.record(std::string(" ") + f.message);
-    status = 1;
-  } catch (const InputError& e) {
-    rs->io.flushAll();
+    return run(*rs, errors, fs, options);
+  } catch (const OutputError& e) {  // the console, while a start-up failure was told
     errors << "kwolan: " << e.what() << std::endl;
-    status = 2;
-  } catch (const std::exception& e) {
-    rs->io.flushAll();
-    errors << "kwolan: internal error: " << e.what() << std::endl;
-    status = 3;
+    return 4;
   }
-  rs->io.flushAll();
-  return status;
 }
 
 }  // namespace kw

@@ -30,15 +30,17 @@ void choosePath(RunState& rs) {
   if (file) {
     fio::readFree(rs.io.rxnfile, {{"ICON", &ps.ICON}}, "the path option ICON");
   } else {
-    rs.io.console.write(fio::format(kMenu, {}));
-    rs.io.console.flush();
-    fio::readFree(rs.io.keyboard, {{"ICON", &ps.ICON}}, "SET ICON (INTEGER)");
+    do {
+      rs.io.console.write(fio::format(kMenu, {}));
+      rs.io.console.flush();
+    } while (!readAnswer(rs, {{"ICON", &ps.ICON}}, "SET ICON (INTEGER)"));
   }
   while (!usableIcon(ps.ICON)) {
     rs.io.console.write(fio::format("('1',10X,'ISOCHORIC OPTION DOES NOT WORK - ICON = 3 IS NG'/)", {}));
-    rs.io.console.write(fio::format(kMenu, {}));
-    rs.io.console.flush();
-    fio::readFree(rs.io.keyboard, {{"ICON", &ps.ICON}}, "SET ICON (INTEGER)");
+    do {
+      rs.io.console.write(fio::format(kMenu, {}));
+      rs.io.console.flush();
+    } while (!readAnswer(rs, {{"ICON", &ps.ICON}}, "SET ICON (INTEGER)"));
   }
 
   if (ps.ICON == 1 || ps.ICON == 2 || ps.ICON == 5) {
@@ -49,6 +51,11 @@ void choosePath(RunState& rs) {
       if (bad.empty() &&
           seriesCount(pp.PMIN, pp.PMAX, pp.PINC) * seriesCount(pp.TMIN, pp.TMAX, pp.TINC) > kMaxPoints)
         bad = "the path has more than 100000 points";
+      // isobars reach past TMAX and stop at PMAX, isotherms the other way round
+      const bool isobars = ps.ICON == 1;
+      if (bad.empty())
+        bad = checkPlotRange(seriesEnd(pp.PMIN, pp.PMAX, pp.PINC, !isobars),
+                             seriesEnd(pp.TMIN, pp.TMAX, pp.TINC, isobars));
       return bad;
     };
     std::initializer_list<fio::FreeField> fields{{"PMIN", &pp.PMIN}, {"PMAX", &pp.PMAX}, {"PINC", &pp.PINC},
@@ -190,7 +197,11 @@ void PTGET(RunState& rs, int& IDONE) {
   double P = 0, T = 0;
   askKeyboard(rs, "(' LIST A P,T PAIR AS REAL NUMBERS. TYPE -1.0 TO QUIT  ')", {{"P", &P}, {"T", &T}},
               "LIST A P,T PAIR AS REAL NUMBERS. TYPE -1.0 TO QUIT",
-              [&] { return P < 0.0 ? std::string() : checkTemperature(T); });
+              [&] {
+                if (P < 0.0) return std::string();
+                const std::string bad = checkTemperature(T);
+                return bad.empty() ? checkPlotRange(P, T) : bad;
+              });
   st.P = P;
   st.TW = T;
   if (st.P < 0.0) return done();

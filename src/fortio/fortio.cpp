@@ -5,7 +5,9 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -873,10 +875,25 @@ std::string freeText(std::initializer_list<Value> values) {
 
 // ---- Sinks ---------------------------------------------------------------
 
+std::string systemReason(int err, const char* fallback) {
+  if (err == 0) return fallback;
+  return std::error_code(err, std::generic_category()).message();
+}
+
+namespace {
+
+// The reason of a failed stream operation: errno was cleared before it.
+[[noreturn]] void outputFailed(const std::string& name, int err) {
+  throw OutputError(name + ": " + systemReason(err, "the write failed"));
+}
+
+}  // namespace
+
 // Records with their line ends go to the stream in few writes: gathered in
 // a buffer while they fit.
 void RecordWriter::write(const std::vector<std::string>& records) {
   if (!os_) return;
+  errno = 0;
   char buf[1024];
   std::size_t used = 0;
   for (const std::string& r : records) {
@@ -896,17 +913,30 @@ void RecordWriter::write(const std::vector<std::string>& records) {
   }
   if (used > 0) os_->write(buf, static_cast<std::streamsize>(used));
   os_->flush();
+  check();
 }
 
 void RecordWriter::record(std::string_view text) {
   if (!os_) return;
+  errno = 0;
   os_->write(text.data(), static_cast<std::streamsize>(text.size()));
   os_->write("\r\n", 2);
   os_->flush();
+  check();
 }
 
 void RecordWriter::flush() {
-  if (os_) os_->flush();
+  if (!os_) return;
+  errno = 0;
+  os_->flush();
+  check();
+}
+
+void RecordWriter::check() {
+  if (os_->good()) return;
+  const int err = errno;
+  os_ = nullptr;
+  outputFailed(name_, err);
 }
 
 void ConsoleWriter::write(const std::vector<std::string>& records) {
@@ -918,6 +948,7 @@ void ConsoleWriter::write(const std::vector<std::string>& records) {
 // Any other first character counts as a blank and is dropped.
 void ConsoleWriter::record(std::string_view text) {
   if (!os_) return;
+  errno = 0;
   if (!text.empty()) {
     const char cc = text.front();
     text.remove_prefix(1);
@@ -930,18 +961,49 @@ void ConsoleWriter::record(std::string_view text) {
   }
   *os_ << text << "\r\n";
   os_->flush();
+  check();
 }
 
 void ConsoleWriter::flush() {
-  if (os_) os_->flush();
+  if (!os_) return;
+  errno = 0;
+  os_->flush();
+  check();
+}
+
+void ConsoleWriter::check() {
+  if (os_->good()) return;
+  const int err = errno;
+  os_ = nullptr;
+  outputFailed(name_, err);
 }
 
 // ---- Input ---------------------------------------------------------------
 
 bool InputSource::nextLine(std::string& line) {
   if (!is_) return false;
-  if (!std::getline(*is_, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (buf_.empty()) buf_.resize(kMaxLineLength + 1);
+  errno = 0;
+  // at most kMaxLineLength characters, the CR of a CR LF included
+  is_->getline(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+  const std::size_t count = static_cast<std::size_t>(is_->gcount());
+  if (is_->bad())
+    throw InputError(name_ + ", after line " + std::to_string(line_) +
+                     ": the input cannot be read: " + systemReason(errno, "read error"));
+  if (is_->fail()) {
+    if (count == 0) return false;  // the end of the input
+    throw InputError(where(*this, line_ + 1) + ": the line is longer than " + std::to_string(kMaxLineLength) +
+                     " characters");
+  }
+  // count includes the line end unless the input ended without one
+  std::size_t n = is_->eof() ? count : count - 1;
+  const char* first = buf_.data();
+  if (line_ == 0 && n >= 3 && std::memcmp(first, "\xEF\xBB\xBF", 3) == 0) {
+    first += 3;  // a byte-order mark
+    n -= 3;
+  }
+  if (n > 0 && first[n - 1] == '\r') --n;
+  line.assign(first, n);
   ++line_;
   return true;
 }
@@ -1098,7 +1160,7 @@ void readFree(InputSource& src, std::span<const FreeField> fields, std::string_v
     if (!src.nextLine(line)) {
       std::string msg = endOfInput(src) + context(question) + ": ";
       msg += next < fields.size() ? "no value for field " + std::string(fields[next].name) : "no line to read";
-      throw InputError(msg);
+      throw InputEnded(msg);
     }
     std::size_t i = 0;
     while (next < fields.size()) {
@@ -1169,7 +1231,7 @@ class InputRun {
           col_ += static_cast<std::size_t>(op.w);
           break;
         case Op::Kind::Slash:
-          if (!src_.nextLine(line_)) throw InputError(endOfInput(src_) + context(what_) + ": the record is incomplete");
+          if (!src_.nextLine(line_)) throw InputEnded(endOfInput(src_) + context(what_) + ": the record is incomplete");
           col_ = 0;
           break;
         case Op::Kind::Group:
@@ -1189,6 +1251,7 @@ class InputRun {
     const std::string_view text = col_ < line_.size() ? std::string_view(line_).substr(col_, w) : std::string_view();
     const std::size_t first = col_ + 1;
     col_ += w;
+    refuseControl(text, first);
     if (op.edit == 'A') {
       std::string s(text);
       s.resize(w, ' ');
@@ -1220,6 +1283,20 @@ class InputRun {
     else
       msg += op.edit == 'I' ? " is not an integer" : " is not a number";
     throw InputError(msg);
+  }
+
+  // A tab in a field would be read as part of it ("956.0<TAB>-616" as
+  // "956.0-616"): every column of a fixed-column record holds one character.
+  void refuseControl(std::string_view text, std::size_t first) const {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      const auto u = static_cast<unsigned char>(text[k]);
+      if (u >= 0x20 && u != 0x7f) continue;
+      char code[8];
+      std::snprintf(code, sizeof code, "0x%02X", u);
+      throw InputError(where(src_) + ", column " + std::to_string(first + k) + context(what_) + ": " +
+                       (u == '\t' ? std::string("a tab") : std::string("the control character ") + code) +
+                       " in a fixed-column field (write blanks)");
+    }
   }
 
   static constexpr std::size_t kMaxLayoutWidth = detail::kMaxLayoutCount;

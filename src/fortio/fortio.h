@@ -38,7 +38,31 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The input ended where a value or the rest of a record was still expected
+// (an InputError too). Questions asked again at the keyboard are not asked
+// again after it.
+class InputEnded : public InputError {
+ public:
+  using InputError::InputError;
+};
+
+// A write, flush or close that failed: the message is one line naming the
+// file and the system's reason, e.g. "report.txt: No space left on device".
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 namespace fio {
+
+// The system's reason for the error number (errno), e.g. "No space left on
+// device"; `fallback` when the number is 0.
+std::string systemReason(int err, const char* fallback = "unknown error");
+
+// The longest input line read (characters, line end excluded): far above any
+// record of the program (80 columns), low enough that no input can make a
+// line fill memory.
+constexpr std::size_t kMaxLineLength = 1 << 20;
 
 namespace detail {
 
@@ -344,18 +368,24 @@ std::string freeText(std::initializer_list<Value> values);
 
 // Report file and "outplt": every record is written as it stands, carriage
 // control included, followed by CR LF; the stream is flushed after each
-// write. Without a stream (default) nothing is written.
+// write. Without a stream (default) nothing is written. A write or flush
+// that fails throws OutputError naming the file (`name`) and the system's
+// reason; the writer is then detached, so that nothing more is written
+// after the first failure.
 class RecordWriter {
  public:
   RecordWriter() = default;
-  explicit RecordWriter(std::ostream* os) : os_(os) {}
+  explicit RecordWriter(std::ostream* os, std::string name = "the output file") : os_(os), name_(std::move(name)) {}
   void write(const std::vector<std::string>& records);
   void record(std::string_view text);  // one record
   void flush();
   bool attached() const { return os_ != nullptr; }
+  const std::string& name() const { return name_; }
 
  private:
+  void check();
   std::ostream* os_ = nullptr;
+  std::string name_;
 };
 
 // The console: the carriage-control character is not shown; it decides the
@@ -364,28 +394,35 @@ class RecordWriter {
 // writes no such records)). Any other character counts as a blank and is
 // dropped too; an empty record is an empty line. Lines end with CR LF; the
 // stream is flushed after each record. Without a stream nothing is written.
+// A failed write throws OutputError, as for RecordWriter.
 class ConsoleWriter {
  public:
   ConsoleWriter() = default;
-  explicit ConsoleWriter(std::ostream* os) : os_(os) {}
+  explicit ConsoleWriter(std::ostream* os, std::string name = "the console (standard output)")
+      : os_(os), name_(std::move(name)) {}
   void write(const std::vector<std::string>& records);
   void record(std::string_view text);  // one record, carriage control first
   void flush();
 
  private:
+  void check();
   std::ostream* os_ = nullptr;
+  std::string name_;
 };
 
 // ---- Input ---------------------------------------------------------------
 
 // A line-oriented text source with a name for messages ("the keyboard",
-// "rxn.dat", "magic.dat"). Line ends may be LF or CR LF.
+// "rxn.dat", "magic.dat"). Line ends may be LF or CR LF; a UTF-8 byte-order
+// mark at the start of the input is skipped.
 class InputSource {
  public:
   InputSource() = default;
   InputSource(std::istream* is, std::string name) : is_(is), name_(std::move(name)) {}
   // Reads the next line without its line end (a trailing CR is dropped);
   // false at the end of the input (nothing read) or without a stream.
+  // Throws InputError when the stream cannot be read (a read error is not
+  // an end of input) and when a line is longer than kMaxLineLength.
   bool nextLine(std::string& line);
   void rewind();  // back to the first line (files only): clears the stream state, line count 0
   const std::string& name() const { return name_; }
@@ -396,6 +433,7 @@ class InputSource {
   std::istream* is_ = nullptr;
   std::string name_;
   int line_ = 0;
+  std::vector<char> buf_;  // kMaxLineLength + 2 characters once a line was read
 };
 
 // "name, line N": where an input error lies, for messages (the last line
@@ -433,7 +471,8 @@ void readFree(InputSource& src, std::initializer_list<FreeField> fields, std::st
 // alike) without a written point takes the last d digits as decimals, a
 // written point overrides that, exponents 1.5E3, 1.5D3, 1.5+3, 1.5E 3 are
 // allowed; NaN and infinities are refused. Aw takes the w characters as they
-// stand. `out` is replaced: integer fields come back as int64, F and E
+// stand. A tab or another control character in a field is an error
+// naming its column. `out` is replaced: integer fields come back as int64, F and E
 // fields as double, A fields as std::string. Returns false when the input
 // ends before the first line of the record (nothing read); an end of input
 // within the record or a malformed field is an InputError, e.g.

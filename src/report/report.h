@@ -73,7 +73,7 @@ RowFate writeTableRow(Report& out, const Reaction& r, const StatePoint& at, Path
 // The row of a search result (report only).
 RowFate writeSearchRow(Report& out, const Reaction& r, const StatePoint& at, const Properties& p);
 // The console line of a point given on its own (path option 6).
-void writePointLine(Report& out, const Reaction& r, const StatePoint& at, const Properties& p, RowFate fate);
+void writePointLine(Report& out, const Reaction& r, const StatePoint& at, const Properties& p);
 // The trace lines that close an evaluation: which, and P, T and the K shown.
 void traceEvaluationEnd(const Notes& notes, const StatePoint& at, double K, bool trial);
 

@@ -106,9 +106,14 @@ RowFate writeSearchRow(Report& out, const Reaction& r, const StatePoint& at, con
   return RowFate::Written;
 }
 
-void writePointLine(Report& out, const Reaction& r, const StatePoint& at, const Properties& p, RowFate fate) {
+void writePointLine(Report& out, const Reaction& r, const StatePoint& at, const Properties& p) {
   const double K = shownK(r, p);
-  if (fate == RowFate::NotFinite || !std::isfinite(p.dG) || !std::isfinite(K))
+  // the same values as the row of the report: when it skips the row, so
+  // does this line
+  bool finite = std::isfinite(at.P) && std::isfinite(at.T) && p.finite() && std::isfinite(K);
+  for (int I = 1; I <= r.rxn.NGAS; ++I) finite = finite && std::isfinite(p.FUGC(I));
+  if (r.rxn.NGAS == 0 && r.rxn.IWAT == 1) finite = finite && std::isfinite(p.waterFugacity);
+  if (!finite)
     out.console.write(fio::format("(' P= ',F8.2,'  T= ',F8.2,'  NO FINITE RESULT AT THIS POINT')", {at.P, at.T}));
   else if (r.rxn.NAQ != 0)
     out.console.write(

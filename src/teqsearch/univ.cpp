@@ -216,6 +216,7 @@ void UNIV(RunState& rs, int& IDONE) {
     double searches = seriesCount(s.PMIN, s.PMAX, s.PINC);
     if (m.MODEQ == 3 && m.IXSET == 0 && rs.files.ISRC == 1) searches *= seriesCount(m.XMIN, m.XMAX, m.XINC);
     if (bad.empty() && searches > kMaxSearches) bad = "more than 10000 searches (pressures times XCO2 values)";
+    if (bad.empty()) bad = checkPlotRange(s.PMAX, s.TMAX);
     return bad;
   };
   if (rs.files.ISRC != 1) {
@@ -244,7 +245,9 @@ void UNIV(RunState& rs, int& IDONE) {
     st.P = st.P + s.PINC;
     double TLO = s.TMIN, THI = s.TMAX;
     ++s.NPT;
-    if (s.NPT == 2 && s.PMIN < 10.0) st.P = st.P - 1.0;
+    // below 10 bars the second pressure is PMIN + PINC - 1 (1, 500, 1000,
+    // ...), where that is above PMIN: a series never repeats or goes back
+    if (s.NPT == 2 && s.PMIN < 10.0 && st.P - 1.0 > s.PMIN) st.P = st.P - 1.0;
     if (st.P > s.PMAX && s.IPCAP == 0) break;
     if (st.P > s.PMAX0 && rs.rxn.IHPW == 1) break;
     // never a pressure above the one entered
