@@ -4,10 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "database/database.h"
 #include "driver/dialog.h"
-#include "reaction/reaction.h"
-#include "teqsearch/teqsearch.h"
+#include "driver/entry.h"
 
 #ifndef KWOLAN_DATADIR
 #define KWOLAN_DATADIR "/usr/local/share/kwolan"
@@ -64,8 +62,7 @@ void openDatabase(RunState& rs, FileSystem& fs, const RunOptions& options) {
 
 void startUp(RunState& rs, FileSystem& fs, const RunOptions& options) {
   rs.IDEBUG = 0;
-  rs.pass.ISRCH = 0;
-  rs.firmsg.ILBLNK = 0;
+  rs.memory.water.firmsg.outside = false;
   rs.files.IPLT = 9;
   rs.files.INP = 10;
   auto& con = rs.io.console;
@@ -128,7 +125,7 @@ bool readReaction(RunState& rs) {
   if (title.compare(0, 8, "DEBUG   ") == 0) rs.IDEBUG = 1;
   // Every reaction chooses its own path, from the keyboard or from its own
   // path record in the reaction file.
-  rs.pass.ICON = 0;
+  rs.path.ICON = 0;
 
   if (keyboard) {
     askCounts(rs);
@@ -157,6 +154,31 @@ bool readReaction(RunState& rs) {
   return true;
 }
 
+// The reference point of a reaction, 25 degrees C and 1 bar: its species
+// tables and reference line.
+void referencePoint(RunState& rs) {
+  const Notes tr = rs.notes();
+  tr.enter("SUMREF");
+  rs.out.plotHeadingWritten = false;
+  rs.sink.newReaction(rs.reaction());
+  const Properties p = evaluateReference(rs.reaction(), rs.memory, tr);
+  writeReference(rs.out, rs.reaction(), rs.memory.reaction.species, rs.memory.water.wprop, p, tr);
+  traceEvaluationEnd(tr, StatePoint::reference(), shownK(rs.reaction(), p), false);
+}
+
+// One point of a table: its row and, for pairs given one by one, its
+// console line.
+void tablePoint(RunState& rs) {
+  const Notes tr = rs.notes();
+  tr.enter("SUMREF");
+  const auto path = static_cast<PathOption>(rs.path.ICON);
+  const StatePoint& at = rs.path.at;
+  const Properties p = evaluate(rs.reaction(), at, EvalOptions{path, true}, rs.memory, tr);
+  writeTableRow(rs.out, rs.reaction(), at, path, rs.path.TKOLD, p, tr);
+  if (path == PathOption::Points) writePointLine(rs.out, rs.reaction(), at, p);
+  traceEvaluationEnd(tr, at, shownK(rs.reaction(), p), false);
+}
+
 void mainLoop(RunState& rs) {
   bool first = true;
   for (;;) {
@@ -175,21 +197,20 @@ void mainLoop(RunState& rs) {
         checkPfrac(rs, rs.modes.PFRAC, false);
       }
       if (rs.modes.MODEQ == 3) {
-        fio::readFree(in, {{"XMIN", &rs.modes.XMIN}, {"XMAX", &rs.modes.XMAX}, {"XINC", &rs.modes.XINC}},
-                      "the XCO2 range");
-        if (const std::string bad = checkXRange(rs.modes.XMIN, rs.modes.XMAX, rs.modes.XINC, rs.modes.CGAS, rs.modes.CSTM); !bad.empty())
+        auto& x = rs.xrange;
+        fio::readFree(in, {{"XMIN", &x.XMIN}, {"XMAX", &x.XMAX}, {"XINC", &x.XINC}}, "the XCO2 range");
+        if (const std::string bad = checkXRange(x.XMIN, x.XMAX, x.XINC, rs.modes.CGAS, rs.modes.CSTM); !bad.empty())
           throw InputError(fio::where(in) + ": " + bad);
       }
     }
-    rs.pass.IREFD = 0;
-    SUMREF(rs);
-    rs.pass.IREFD = 1;
-    if (rs.modes.ITEQ == 1) UNIV(rs, IDONE);
+    referencePoint(rs);
+    if (rs.modes.ITEQ == 1) {
+      UNIV(rs);
+      IDONE = 1;
+    }
     while (IDONE == 0) {
       PTGET(rs, IDONE);
-      rs.pass.INEAR = 0;
-      rs.pass.IREFD = 1;
-      if (IDONE == 0) SUMREF(rs);
+      if (IDONE == 0) tablePoint(rs);
     }
   }
 }
@@ -269,6 +290,8 @@ int runKwolan(std::istream& keyboard, std::ostream& console, std::ostream& error
   auto rs = std::make_unique<RunState>();
   rs->io.console = fio::ConsoleWriter(&console);
   rs->io.keyboard = fio::InputSource(&keyboard, "keyboard");
+  rs->out.errors = &errors;
+  rs->out.observer = options.observer;
   try {
     return run(*rs, errors, fs, options);
   } catch (const OutputError& e) {  // the console, while a start-up failure was told

@@ -14,6 +14,8 @@ struct RunOptions {
   // Where "c:\lib\magic.dat" and "c:/lib/magic.dat" are looked for, in order
   // (after "magic.dat" in the working directory).
   std::vector<std::string> libraryDirs;
+  // Told of every table row and every search result, in order.
+  RowObserver* observer = nullptr;
 };
 
 // The library directories of this installation: $KWOLAN_LIB when set, then

@@ -3,7 +3,7 @@
 
 #include "driver/dialog.h"
 #include "driver/kwolan.h"
-#include "fortio/single.h"
+#include "core/single.h"
 #include "water/water.h"
 
 namespace kw {
@@ -25,7 +25,7 @@ std::string checkTemperature(double t) {
 // The first call of a path: its option and parameters.
 void choosePath(RunState& rs) {
   auto& pp = rs.path;
-  auto& ps = rs.pass;
+  auto& ps = rs.path;
   const bool file = rs.files.ISRC != 2;
   if (file) {
     fio::readFree(rs.io.rxnfile, {{"ICON", &ps.ICON}}, "the path option ICON");
@@ -97,9 +97,9 @@ void choosePath(RunState& rs) {
 void PTGET(RunState& rs, int& IDONE) {
   Trace tr = rs.trace();
   tr.enter("PTGET");
-  auto& st = rs.state;
   auto& pp = rs.path;
-  auto& rx = rs.rxn;
+  auto& st = pp.at;
+  bool& highPressure = rs.memory.reaction.highPressureWater;
   auto emit = [&] {
     st.P = st.PW;
     st.T = st.TW;
@@ -111,13 +111,13 @@ void PTGET(RunState& rs, int& IDONE) {
     tr.line("      EXITING PTGET");
   };
 
-  const bool first = rs.pass.ICON == 0;
+  const bool first = rs.path.ICON == 0;
   if (first) {
     choosePath(rs);
   } else {
-    st.TKOLD = st.TK;
+    pp.TKOLD = st.TK;
   }
-  const int ICON = rs.pass.ICON;
+  const int ICON = rs.path.ICON;
 
   if (ICON == 1) {
     if (first) {
@@ -129,13 +129,13 @@ void PTGET(RunState& rs, int& IDONE) {
     // a new isobar
     st.P = st.P + pp.PINC;
     if (st.P > pp.PMAX && pp.IFLG == 0) return done();
-    if (st.P > pp.PMAX0 && rx.IHPW == 1) return done();
+    if (st.P > pp.PMAX0 && highPressure) return done();
     // never a pressure above the one entered (the first isobar past 10 kbar
     // with liquid water would otherwise overshoot it)
     if (st.P > pp.PMAX0) return done();
     if (st.P >= pp.PMAX && pp.IFLG == 1) {
       pp.PMAX = pp.PMAX0;
-      rx.IHPW = 1;
+      highPressure = true;
     }
     st.PW = st.P;
     st.TW = pp.TMIN;
@@ -154,12 +154,12 @@ void PTGET(RunState& rs, int& IDONE) {
       }
       newIsotherm = true;
     } else {
-      if (rx.IHPW == 1 && st.PW >= pp.PMAX0) {
+      if (highPressure && st.PW >= pp.PMAX0) {
         newIsotherm = true;
       } else {
         if (st.PW >= pp.PMAX) {
           pp.PMAX = pp.PMAX0;
-          rx.IHPW = 1;
+          highPressure = true;
         }
         // an isotherm that has reached the pressure entered ends there
         // (with PMAX 10000 it would otherwise go on to 10000 + PINC)
@@ -177,7 +177,7 @@ void PTGET(RunState& rs, int& IDONE) {
       if (st.TW > pp.TMAX) return done();
       // every isotherm crosses 10 kbar afresh: liquid water comes from the
       // equation of state below it
-      rx.IHPW = 0;
+      highPressure = false;
       if (pp.IFLG == 1) pp.PMAX = kHighPressure;
       st.P = pp.PMIN;
       st.PW = st.P;
@@ -206,7 +206,7 @@ void PTGET(RunState& rs, int& IDONE) {
   st.TW = T;
   if (st.P < 0.0) return done();
   // each pair takes liquid water from the model of its own pressure
-  rx.IHPW = (rx.IWAT == 1 && st.P >= kHighPressure) ? 1 : 0;
+  highPressure = rs.rxn.IWAT == 1 && st.P >= kHighPressure;
   st.PW = st.P;
   emit();
 }

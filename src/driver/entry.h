@@ -1,6 +1,7 @@
 #pragma once
-// The species database MAGIC.DAT: reaction entry, loading of the named
-// species into the run state with their console echo, and the index lookup.
+// Reaction entry: the coefficients and index numbers of a reaction, the
+// named species loaded from MAGIC.DAT with their console echo, and the
+// equilibrium-temperature series with its questions.
 #include "driver/run_state.h"
 
 namespace kw {
@@ -17,11 +18,11 @@ class SpeciesError : public InputError {
 // or reaction file) and loads the named species from MAGIC.DAT.
 void LINEUP(RunState& rs);
 
-// Transition-mineral number of mineral K, or -1 (with the index error line on
-// the report) when K is not a transition mineral.
-int TIND(RunState& rs, int K);
-
 // Splits text into n words of w characters (blank-padded), for A fields.
 std::vector<fio::Value> words(const std::string& text, int n, int w = 4);
+
+// Runs the whole T(EQ) series of the current reaction: its range, the
+// searches, their report and plot lines.
+void UNIV(RunState& rs);
 
 }  // namespace kw

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "database/database.h"
+#include "driver/entry.h"
 #include "driver/dialog.h"
-#include "fortio/single.h"
+#include "core/single.h"
 
 namespace kw {
 
@@ -85,8 +85,6 @@ class Loader {
     auto& rx = rs_.rxn;
     rs_.modes.CGAS = 0;
     rs_.modes.CSTM = 0;
-    rs_.modes.PHI1 = 1.0;
-    rs_.modes.PHI2 = 1.0;
     db_.rewind();
     std::string skip;
     for (int i = 0; i < 4; ++i)
@@ -137,7 +135,7 @@ class Loader {
         const int IM = appendParticipant(rec, J);
         rs_.SPEC.SNAME(IM).replace(0, 8, rec.name.substr(0, 5) + "   ");
         rs_.SPEC.IAPOS(K) = IM;
-        IonEntry& ion = rs_.iondat(K);
+        IonData& ion = rs_.iondat(K);
         ion.A1 = rec.a[0];
         ion.A2 = rec.a[1] * sp(0.00001f);
         ion.A3 = rec.a[2] * sp(0.01f);
@@ -171,7 +169,7 @@ class Loader {
         checkCapacity(K, MXGAS, "gases", rec.index);
         const int IM = appendParticipant(rec, J);
         rs_.SPEC.IGPOS(K) = IM;
-        GasEntry& g = rs_.gasdat(K);
+        GasData& g = rs_.gasdat(K);
         const CpSet cp = scaleCp(rec.cp[0], rec.cp[1], rec.cp[2], rec.cp[3], rec.cp[4]);
         g.A = cp.a;
         g.B = cp.b;
@@ -320,7 +318,7 @@ class Loader {
   void storeMineral(const Record& rec, int J, int K, const char*) {
     checkCapacity(K, MXMIN, "minerals", rec.index);
     const int IM = appendParticipant(rec, J);
-    MinEntry& m = rs_.mindat(K);
+    MineralData& m = rs_.mindat(K);
     const CpSet cp = scaleCp(rec.cp[0], rec.cp[1], rec.cp[2], rec.cp[3], rec.cp[4]);
     m.G0 = rec.G;
     m.H0 = rec.H;
@@ -568,22 +566,6 @@ void LINEUP(RunState& rs) {
   rx.NLAQ = rx.NMIN - rs.trndat.NTR + rx.NAQ;
   rx.NLGAS = rx.NMIN - rs.trndat.NTR + rx.NAQ + rx.NGAS;
   tr.line("      EXITING LINEUP");
-}
-
-int TIND(RunState& rs, int K) {
-  Trace tr = rs.trace();
-  tr.enter("TIND");
-  int N = -1;
-  for (int i = 1; i <= rs.trndat.NTR; ++i)
-    if (rs.trndat.MTRN(i) == K) {
-      N = i;
-      break;
-    }
-  if (N == -1)
-    rs.io.report.write(fio::format(
-        "(10X,'INDEX ERROR-- THE',I5,'TH MINERAL IS NOT A TRANSITIO  N PHASE -- NTR=',I5/)", {K, rs.trndat.NTR}));
-  tr.line("       EXITING  TIND");
-  return N;
 }
 
 }  // namespace kw
