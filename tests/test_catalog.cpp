@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -318,6 +319,22 @@ TEST(Catalog, BadFilesGiveOneLineNamingFileLineAndField) {
     }
   }
   EXPECT_THROW((void)Catalog::load("/nonexistent/magic.dat"), kw::InputError);
+}
+
+TEST(Catalog, EveryLoaderFuzzSeedReadsOrGivesOneLine) {
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kwtest::sourcePath("fuzz/corpus/loader"))) {
+    std::istringstream in(kwtest::readFile(entry.path().string()));
+    ++seeds;
+    try {
+      (void)Catalog::read(in, "seed.dat");
+    } catch (const kw::InputError& e) {
+      const std::string m = e.what();
+      EXPECT_EQ(m.rfind("seed.dat, ", 0), 0u) << entry.path() << ": " << m;
+      EXPECT_EQ(m.find('\n'), std::string::npos) << entry.path();
+    }
+  }
+  EXPECT_GT(seeds, 0);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ struct RunOptions {
 RunOptions defaultRunOptions();
 
 // One whole run. Returns the exit status: 0 after a normal end, 1 when a file
-// cannot be opened at start-up, 2 for an error in the input.
+// cannot be opened at start-up, 2 for an error in the input, 3 for an internal
+// error, 4 when a write, flush or close fails (the file and reason on `errors`).
 int runKwolan(std::istream& keyboard, std::ostream& console, std::ostream& errors, FileSystem& fs,
               const RunOptions& options);
 
