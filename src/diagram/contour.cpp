@@ -1,0 +1,162 @@
+#include "diagram/contour.h"
+
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+namespace kw::diagram {
+
+namespace {
+
+// Bisection between a (value fa) and b (value fb) of opposite signs; the
+// point is interpolated in the last bracket.
+PT refine(const Field2& f, PT a, double fa, PT b, double fb, bool alongT, const ContourTolerance& tol) {
+  for (int it = 0; it < 200; ++it) {
+    const double width = alongT ? std::fabs(b.T - a.T) : std::fabs(b.P - a.P);
+    if (width <= (alongT ? tol.T : tol.P)) break;
+    const PT m{(a.P + b.P) / 2, (a.T + b.T) / 2};
+    const double fm = f(m.P, m.T);
+    if (!std::isfinite(fm)) break;
+    if ((fm >= 0) == (fa >= 0)) {
+      a = m, fa = fm;
+    } else {
+      b = m, fb = fm;
+    }
+  }
+  const double w = (fa == fb) ? 0.5 : fa / (fa - fb);
+  return {a.P + w * (b.P - a.P), a.T + w * (b.T - a.T)};
+}
+
+class Tracer {
+ public:
+  Tracer(const Field2& f, const Grid& g, const std::vector<double>& v, const ContourTolerance& tol)
+      : f_(f), g_(g), v_(v), tol_(tol) {}
+
+  std::vector<std::vector<PT>> run() {
+    for (int j = 0; j + 1 < g_.nP; ++j)
+      for (int i = 0; i + 1 < g_.nT; ++i) cell(i, j);
+    return link();
+  }
+
+ private:
+  // Edge ids: along T at row j from node i (kind 0), along P at column i
+  // from node j (kind 1).
+  long edgeId(int kind, int i, int j) const { return (static_cast<long>(kind) * g_.nP + j) * g_.nT + i; }
+
+  int crossing(int kind, int i, int j) {
+    const long id = edgeId(kind, i, j);
+    auto it = index_.find(id);
+    if (it != index_.end()) return it->second;
+    const int i2 = kind == 0 ? i + 1 : i, j2 = kind == 0 ? j : j + 1;
+    const PT a{g_.P(j), g_.T(i)}, b{g_.P(j2), g_.T(i2)};
+    points_.push_back(refine(f_, a, v_[g_.node(i, j)], b, v_[g_.node(i2, j2)], kind == 0, tol_));
+    links_.push_back({});
+    const int k = static_cast<int>(points_.size()) - 1;
+    index_.emplace(id, k);
+    return k;
+  }
+
+  void segment(int a, int b) {
+    links_[a].push_back(b);
+    links_[b].push_back(a);
+  }
+
+  void cell(int i, int j) {
+    const std::array<double, 4> c{v_[g_.node(i, j)], v_[g_.node(i + 1, j)], v_[g_.node(i + 1, j + 1)],
+                                  v_[g_.node(i, j + 1)]};
+    for (double x : c)
+      if (!std::isfinite(x)) return;
+    const std::array<bool, 4> s{c[0] >= 0, c[1] >= 0, c[2] >= 0, c[3] >= 0};
+    // edges: bottom (c0-c1), right (c1-c2), top (c3-c2), left (c0-c3)
+    const std::array<bool, 4> cut{s[0] != s[1], s[1] != s[2], s[3] != s[2], s[0] != s[3]};
+    auto edge = [&](int e) {
+      switch (e) {
+        case 0: return crossing(0, i, j);
+        case 1: return crossing(1, i + 1, j);
+        case 2: return crossing(0, i, j + 1);
+        default: return crossing(1, i, j);
+      }
+    };
+    const int n = cut[0] + cut[1] + cut[2] + cut[3];
+    if (n == 2) {
+      int first = -1;
+      for (int e = 0; e < 4; ++e)
+        if (cut[e]) {
+          if (first < 0) {
+            first = edge(e);
+          } else {
+            segment(first, edge(e));
+          }
+        }
+    } else if (n == 4) {
+      const double centre = f_((g_.P(j) + g_.P(j + 1)) / 2, (g_.T(i) + g_.T(i + 1)) / 2);
+      if ((centre >= 0) == s[0]) {
+        segment(edge(0), edge(1));  // c1 cut off
+        segment(edge(2), edge(3));  // c3 cut off
+      } else {
+        segment(edge(3), edge(0));  // c0 cut off
+        segment(edge(1), edge(2));  // c2 cut off
+      }
+    }
+  }
+
+  std::vector<PT> walk(int start, std::vector<bool>& used) {
+    std::vector<PT> line{points_[start]};
+    used[start] = true;
+    int prev = -1, cur = start;
+    for (;;) {
+      int next = -1;
+      for (int nb : links_[cur])
+        if (nb != prev && !used[nb]) {
+          next = nb;
+          break;
+        }
+      if (next < 0) {
+        // a closed loop returns to its start
+        for (int nb : links_[cur])
+          if (nb == start && prev != start && line.size() > 2) line.push_back(points_[start]);
+        break;
+      }
+      used[next] = true;
+      line.push_back(points_[next]);
+      prev = cur;
+      cur = next;
+    }
+    return line;
+  }
+
+  std::vector<std::vector<PT>> link() {
+    std::vector<std::vector<PT>> out;
+    std::vector<bool> used(points_.size(), false);
+    for (std::size_t k = 0; k < points_.size(); ++k)
+      if (!used[k] && links_[k].size() < 2) out.push_back(walk(static_cast<int>(k), used));
+    for (std::size_t k = 0; k < points_.size(); ++k)
+      if (!used[k]) out.push_back(walk(static_cast<int>(k), used));
+    return out;
+  }
+
+  const Field2& f_;
+  const Grid& g_;
+  const std::vector<double>& v_;
+  ContourTolerance tol_;
+  std::unordered_map<long, int> index_;
+  std::vector<PT> points_;
+  std::vector<std::vector<int>> links_;
+};
+
+}  // namespace
+
+std::vector<std::vector<PT>> traceZero(const Field2& f, const Grid& grid, const std::vector<double>& nodes,
+                                       const ContourTolerance& tol) {
+  if (grid.nT < 2 || grid.nP < 2 || nodes.size() != static_cast<std::size_t>(grid.nT) * grid.nP) return {};
+  return Tracer(f, grid, nodes, tol).run();
+}
+
+std::vector<std::vector<PT>> traceZero(const Field2& f, const Grid& grid, const ContourTolerance& tol) {
+  std::vector<double> nodes(static_cast<std::size_t>(grid.nT) * grid.nP);
+  for (int j = 0; j < grid.nP; ++j)
+    for (int i = 0; i < grid.nT; ++i) nodes[grid.node(i, j)] = f(grid.P(j), grid.T(i));
+  return traceZero(f, grid, nodes, tol);
+}
+
+}  // namespace kw::diagram

@@ -1,0 +1,200 @@
+#include "diagram/diagram.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "diagram/invariant.h"
+#include "diagram/stability.h"
+
+namespace kw::diagram {
+
+double reactionGibbs(const UnivariantReaction& r, PhaseEnergies& energies, double P, double T) {
+  double g = 0;
+  for (std::size_t i = 0; i < r.phases.size(); ++i)
+    g += static_cast<double>(r.coef[i]) * energies.gibbs(r.phases[i], P, T);
+  return g;
+}
+
+namespace {
+
+void checkWindow(const Window& w) {
+  auto ok = [](double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) && lo < hi; };
+  if (!ok(w.Pmin, w.Pmax) || w.Pmin <= 0) throw DiagramError("the pressure range must run from above 0 upwards");
+  if (!ok(w.Tmin, w.Tmax) || w.Tmin <= -273.15) throw DiagramError("the temperature range must run upwards above -273.15 C");
+}
+
+std::string namesOf(const ChemicalSystem& s) {
+  std::string out;
+  for (const Phase& p : s.phases) out += (out.empty() ? "" : ", ") + p.name;
+  return out;
+}
+
+// G of every phase at every node: G[phase][node].
+std::vector<std::vector<double>> nodeEnergies(PhaseEnergies& e, const Grid& g) {
+  std::vector<std::vector<double>> G(e.size(), std::vector<double>(static_cast<std::size_t>(g.nT) * g.nP));
+  for (std::size_t k = 0; k < e.size(); ++k)
+    for (int j = 0; j < g.nP; ++j)
+      for (int i = 0; i < g.nT; ++i) G[k][g.node(i, j)] = e.gibbs(k, g.P(j), g.T(i));
+  return G;
+}
+
+// Low-temperature side on the left: dG falls with T in the middle of the
+// window (where it is defined).
+void orient(UnivariantReaction& r, PhaseEnergies& e, const Window& w) {
+  const double P = (w.Pmin + w.Pmax) / 2, T = (w.Tmin + w.Tmax) / 2, h = 1.0;
+  const double slope = reactionGibbs(r, e, P, T + h) - reactionGibbs(r, e, P, T - h);
+  if (std::isfinite(slope) && slope > 0) reverse(r);
+}
+
+void traceCurves(Diagram& d, PhaseEnergies& e, const Grid& grid, const std::vector<std::vector<double>>& G,
+                 const ContourTolerance& tol) {
+  std::vector<double> nodes(G.empty() ? 0 : G.front().size());
+  for (std::size_t ri = 0; ri < d.reactions.size(); ++ri) {
+    const UnivariantReaction& r = d.reactions[ri];
+    std::fill(nodes.begin(), nodes.end(), 0.0);
+    for (std::size_t i = 0; i < r.phases.size(); ++i)
+      for (std::size_t n = 0; n < nodes.size(); ++n) nodes[n] += static_cast<double>(r.coef[i]) * G[r.phases[i]][n];
+    const Field2 f = [&](double P, double T) { return reactionGibbs(r, e, P, T); };
+    for (const std::vector<PT>& line : traceZero(f, grid, nodes, tol)) {
+      if (line.size() < 2) continue;
+      Curve c;
+      c.reaction = ri;
+      for (const PT& p : line) c.points.push_back({p.P, p.T, false, false});
+      d.curves.push_back(std::move(c));
+    }
+  }
+}
+
+std::vector<double> allEnergies(PhaseEnergies& e, double P, double T) {
+  std::vector<double> g(e.size());
+  for (std::size_t k = 0; k < g.size(); ++k) g[k] = e.gibbs(k, P, T);
+  return g;
+}
+
+bool allFinite(const std::vector<double>& v) {
+  return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+}
+
+// The curve is stable where one side of its reaction has the lowest Gibbs
+// energy of its bulk composition among all phases.
+void classifyCurves(Diagram& d, PhaseEnergies& e, GibbsMinimizer& lp, double tol) {
+  const std::size_t n = d.system.phases.size();
+  for (Curve& c : d.curves) {
+    const UnivariantReaction& r = d.reactions[c.reaction];
+    std::vector<double> left(n, 0.0);
+    for (std::size_t i = 0; i < r.phases.size(); ++i)
+      if (r.coef[i] < 0) left[r.phases[i]] = static_cast<double>(-r.coef[i]);
+    for (CurvePoint& p : c.points) {
+      const std::vector<double> G = allEnergies(e, p.P, p.T);
+      if (!allFinite(G)) continue;
+      const double ex = lp.excess(left, G);
+      const double dG = reactionGibbs(r, e, p.P, p.T);  // right minus left
+      p.stable = std::min(ex, ex + dG) <= tol;
+    }
+  }
+}
+
+void classifyInvariants(Diagram& d, PhaseEnergies& e, GibbsMinimizer& lp, double tol) {
+  for (InvariantPoint& ip : d.invariants) {
+    std::vector<double> amounts(d.system.phases.size(), 0.0);
+    for (std::size_t k : ip.phases) amounts[k] = 1.0;
+    const std::vector<double> G = allEnergies(e, ip.P, ip.T);
+    ip.stable = allFinite(G) && lp.excess(amounts, G) <= tol;
+  }
+}
+
+// The phases stable at a point: each one that no combination of the others
+// undercuts for its own composition.
+std::vector<std::size_t> stablePhases(GibbsMinimizer& lp, const std::vector<double>& G, double tol) {
+  std::vector<std::size_t> out;
+  for (std::size_t k = 0; k < G.size(); ++k) {
+    std::vector<double> amounts(G.size(), 0.0);
+    amounts[k] = 1.0;
+    if (lp.excess(amounts, G) <= tol) out.push_back(k);
+  }
+  return out;
+}
+
+void findFields(Diagram& d, const Grid& grid, const std::vector<std::vector<double>>& G, GibbsMinimizer& lp,
+                const BuildOptions& o) {
+  const int n = std::max(2, o.fieldSamples);
+  std::vector<int> is(n), js(n);
+  for (int a = 0; a < n; ++a) {
+    is[a] = static_cast<int>(std::lround((a + 0.5) * (grid.nT - 1) / n));
+    js[a] = static_cast<int>(std::lround((a + 0.5) * (grid.nP - 1) / n));
+  }
+  std::vector<std::vector<std::size_t>> sets(static_cast<std::size_t>(n) * n);
+  std::vector<bool> valid(sets.size(), false);
+  for (int b = 0; b < n; ++b)
+    for (int a = 0; a < n; ++a) {
+      std::vector<double> g(G.size());
+      for (std::size_t k = 0; k < G.size(); ++k) g[k] = G[k][grid.node(is[a], js[b])];
+      if (!allFinite(g)) continue;
+      sets[b * n + a] = stablePhases(lp, g, o.stableTolerance);
+      valid[b * n + a] = true;
+    }
+  std::vector<int> region(sets.size(), -1);
+  for (std::size_t start = 0; start < sets.size(); ++start) {
+    if (!valid[start] || region[start] >= 0) continue;
+    const int id = static_cast<int>(start);
+    std::vector<std::size_t> stack{start}, members;
+    region[start] = id;
+    while (!stack.empty()) {
+      const std::size_t c = stack.back();
+      stack.pop_back();
+      members.push_back(c);
+      const int a = static_cast<int>(c % n), b = static_cast<int>(c / n);
+      const int nb[4][2] = {{a - 1, b}, {a + 1, b}, {a, b - 1}, {a, b + 1}};
+      for (const auto& q : nb) {
+        if (q[0] < 0 || q[0] >= n || q[1] < 0 || q[1] >= n) continue;
+        const std::size_t m = static_cast<std::size_t>(q[1] * n + q[0]);
+        if (valid[m] && region[m] < 0 && sets[m] == sets[start]) region[m] = id, stack.push_back(m);
+      }
+    }
+    if (members.size() < 3) continue;
+    double ca = 0, cb = 0;
+    for (std::size_t m : members) ca += static_cast<double>(m % n), cb += static_cast<double>(m / n);
+    ca /= static_cast<double>(members.size()), cb /= static_cast<double>(members.size());
+    std::size_t best = members.front();
+    double bestD = 1e300;
+    for (std::size_t m : members) {
+      const double dd = std::hypot(static_cast<double>(m % n) - ca, static_cast<double>(m / n) - cb);
+      if (dd < bestD) bestD = dd, best = m;
+    }
+    d.fields.push_back({grid.P(js[best / n]), grid.T(is[best % n]), sets[start]});
+  }
+}
+
+}  // namespace
+
+Diagram build(ChemicalSystem system, PhaseEnergies& energies, const Window& window, const BuildOptions& options) {
+  checkWindow(window);
+  if (energies.size() != system.phases.size()) throw DiagramError("one energy model per phase is needed");
+  if (options.nT < 3 || options.nP < 3) throw DiagramError("the grid needs at least 3 nodes along each axis");
+  Diagram d;
+  d.window = window;
+  try {
+    d.reactions = enumerateReactions(system);
+  } catch (const std::invalid_argument& e) {
+    throw DiagramError(e.what());
+  }
+  if (d.reactions.empty())
+    throw DiagramError("no reaction among " + namesOf(system) + ": their compositions are independent");
+  for (UnivariantReaction& r : d.reactions) {
+    orient(r, energies, window);
+    d.reactionTexts.push_back(reactionText(r, system));
+  }
+  d.system = std::move(system);
+  const Grid grid{window, options.nT, options.nP};
+  const std::vector<std::vector<double>> G = nodeEnergies(energies, grid);
+  traceCurves(d, energies, grid, G, options.tolerance);
+  GibbsMinimizer lp(d.system);
+  classifyCurves(d, energies, lp, options.stableTolerance);
+  d.invariants = findInvariantPoints(d, energies, grid);
+  classifyInvariants(d, energies, lp, options.stableTolerance);
+  insertInvariantPoints(d);
+  findFields(d, grid, G, lp, options);
+  return d;
+}
+
+}  // namespace kw::diagram

@@ -1,0 +1,76 @@
+#pragma once
+// A P-T phase diagram of a chemical system: every univariant reaction among
+// its phases, the curves where each is at equilibrium inside a window, where
+// each curve is stable, the invariant points where curves cross, and the
+// fields with the phases stable in them.
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "diagram/contour.h"
+#include "diagram/energies.h"
+#include "diagram/reactions.h"
+#include "diagram/system.h"
+
+namespace kw::diagram {
+
+struct CurvePoint {
+  double P = 0, T = 0;
+  bool stable = false;
+  bool invariant = false;  // an invariant point put into the curve
+};
+
+// One connected piece of the equilibrium curve of a reaction.
+struct Curve {
+  std::size_t reaction = 0;
+  std::vector<CurvePoint> points;
+};
+
+struct InvariantPoint {
+  double P = 0, T = 0;
+  std::vector<std::size_t> phases;     // the phases that coexist there
+  std::vector<std::size_t> reactions;  // every reaction among those phases
+  bool stable = false;                 // all the phases coexist at the lowest Gibbs energy
+};
+
+// A field: a connected region where the same phases are stable, with a
+// point inside it for its label.
+struct Field {
+  double P = 0, T = 0;
+  std::vector<std::size_t> phases;
+};
+
+struct Diagram {
+  ChemicalSystem system;
+  Window window;
+  // Each written with its low-temperature side on the left (the products
+  // have the larger entropy in the middle of the window).
+  std::vector<UnivariantReaction> reactions;
+  std::vector<std::string> reactionTexts;
+  std::vector<Curve> curves;
+  std::vector<InvariantPoint> invariants;
+  std::vector<Field> fields;
+};
+
+struct BuildOptions {
+  int nT = 81, nP = 81;        // grid nodes on which the curves are traced
+  ContourTolerance tolerance;  // bisection of each crossing
+  int fieldSamples = 30;       // per axis, for the fields
+  double stableTolerance = 1e-2;  // cal: an assemblage within this of the minimum is stable
+};
+
+// A diagram that cannot be drawn: no reaction among the phases, a window
+// that is no window, too many phases. The message is one line.
+class DiagramError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Throws DiagramError.
+Diagram build(ChemicalSystem system, PhaseEnergies& energies, const Window& window, const BuildOptions& options = {});
+
+// Sum over the reaction of coefficient x G at (P, T).
+double reactionGibbs(const UnivariantReaction& r, PhaseEnergies& energies, double P, double T);
+
+}  // namespace kw::diagram
