@@ -9,7 +9,7 @@
 
 #include "fortio/fortio.h"
 #include "fortio/single.h"
-#include "fortio/trace.h"
+#include "report/report.h"
 #include "water/hgk.h"
 #include "water/water.h"
 
@@ -743,9 +743,13 @@ TEST(Haar, FiniteForStrayInputs) {
 // ---- Trace -------------------------------------------------------------
 
 TEST(Haar, TraceLines) {
+  // The trace lines go through the report layer to the console.
   std::ostringstream out;
   fio::ConsoleWriter console(&out);
-  const Trace trace(&console);
+  fio::RecordWriter report, plot;
+  Report rep{console, report, plot};
+  ReportNotes sink(rep);
+  const Trace trace(&sink, true);
   double PSEOS = 0;
   HAAR(298.15, 1.0, PSEOS, trace);
   EXPECT_EQ(out.str(),
