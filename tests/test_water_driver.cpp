@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "driver/run_state.h"
+#include "core/notes.h"
+#include "core/state.h"
 #include "fortio/single.h"
+#include "report/report.h"
 #include "water/dielectric.h"
 #include "water/fugacity.h"
 #include "water/water.h"
@@ -15,26 +18,27 @@
 namespace kw {
 namespace {
 
-// A run state with the report and the console going to strings.
-struct WaterRun {
+// The water model's memory, with the notes it raises kept in a list and
+// written by the report layer to a report and a console held in strings.
+struct WaterRun : NoteSink {
   std::ostringstream report, console;
-  std::unique_ptr<RunState> rs = std::make_unique<RunState>();
-  WaterRun() {
-    rs->io.report = fio::RecordWriter(&report);
-    rs->io.console = fio::ConsoleWriter(&console);
+  fio::ConsoleWriter consoleWriter{&console};
+  fio::RecordWriter reportWriter{&report}, plotWriter;
+  Report out{consoleWriter, reportWriter, plotWriter};
+  ReportNotes text{out};
+  std::vector<Note> notes;  // every note but the trace
+  WaterMemory wm;
+  bool traceOn = false;
+
+  void note(const Note& n) override {
+    if (n.kind != NoteKind::Trace) notes.push_back(n);
+    text.note(n);
   }
-  RunState& operator*() { return *rs; }
-  RunState* operator->() { return rs.get(); }
+  Notes raiser() { return Notes(this, traceOn); }
+  WaterMemory* operator->() { return &wm; }
   // WATER at T degrees C and P bars.
-  void water(double T, double P) {
-    setPoint(T, P);
-    WATER(*rs);
-  }
-  void setPoint(double T, double P) {
-    rs->state.T = T;
-    rs->state.P = P;
-    rs->state.TK = T + sp(273.15f);
-  }
+  void water(double T, double P) { WATER(StatePoint::at(P, T), wm, raiser()); }
+  double p1(double TW) { return P1(TW, wm, raiser()).G1B; }
 };
 
 // Half a unit in the last digit of a value quoted to `sig` significant digits.
@@ -46,30 +50,32 @@ double half(double v, int sig) {
 
 TEST(WaterDriver, RoomTemperatureOneBar) {
   WaterRun r;
-  r.water(25.0, 1.0);
-  const RunState& rs = *r;
-  EXPECT_EQ(rs.state.PW, 1.0);
-  EXPECT_EQ(rs.state.TW, 25.0);
-  EXPECT_DIGITS(rs.water.epsrec.DENW, 0.99707, 5);
+  const StatePoint at = StatePoint::at(1.0, 25.0);
+  EXPECT_EQ(at.PW, 1.0);
+  EXPECT_EQ(at.TW, 25.0);
+  WATER(at, r.wm, r.raiser());
+  const WaterMemory& rs = r.wm;
+  EXPECT_DIGITS(rs.epsrec.DENW, 0.99707, 5);
   EXPECT_DIGITS(rs.wprop.VW, 18.068, 5);
   EXPECT_DIGITS(rs.wprop.CPW, 18.022, 5);
-  EXPECT_DIGITS(rs.water.epsrec.EPSW, 78.466, 5);
+  EXPECT_DIGITS(rs.epsrec.EPSW, 78.466, 5);
   EXPECT_DIGITS(rs.wdiel.WZ, -0.012744, 5);
   EXPECT_DIGITS(rs.wdiel.WY, -5.8079e-5, 5);
   EXPECT_DIGITS(rs.wdiel.WX, -3.0891e-7, 5);
   EXPECT_DIGITS(rs.wdiel.WQ, 5.9023e-7, 5);
-  EXPECT_EQ(rs.firmsg.ILBLNK, 0);
+  EXPECT_FALSE(rs.firmsg.outside);
   EXPECT_DIGITS(rs.wprop.GW, -56689.0, 5);
   EXPECT_DIGITS(rs.wprop.HW, -68315.0, 5);
   EXPECT_DIGITS(rs.wprop.SW, 16.717, 5);
   // The fugacity: steam at 1 bar and 25 C has f1 = 0.957.
-  EXPECT_EQ(rs.water.fref.F1BAR, sp(0.957f));
+  EXPECT_EQ(rs.fref.F1BAR, sp(0.957f));
   EXPECT_DIGITS(rs.wprop.FUGW, 0.031845, 5);
   EXPECT_EQ(rs.PHIW, rs.wprop.FUGW);
-  EXPECT_EQ(rs.water.fref.GWREF, rs.wprop.GW);
+  EXPECT_EQ(rs.fref.GWREF, rs.wprop.GW);
   EXPECT_EQ(rs.firmsg.TFIR, 25.0);
   EXPECT_EQ(rs.firmsg.PFIR, 1.0);
-  EXPECT_EQ(rs.firmsg.EFIR, rs.water.epsrec.EPSW);
+  EXPECT_EQ(rs.firmsg.EFIR, rs.epsrec.EPSW);
+  EXPECT_TRUE(r.notes.empty());
   EXPECT_TRUE(r.report.str().empty());
 }
 
@@ -120,7 +126,7 @@ TEST(WaterDriver, DielectricRegion) {
     const WDiel before = r->wdiel;
     const FirMsg firBefore = r->firmsg;
     r.water(c.T, c.P);
-    EXPECT_EQ(r->firmsg.ILBLNK, c.ilblnk);
+    EXPECT_EQ((r->firmsg.outside ? 1 : 0), c.ilblnk);
     if (c.ilblnk == 1) {
       // Outside: the dielectric functions and the note repeat the last point inside.
       EXPECT_EQ(r->wdiel.WQ, before.WQ);
@@ -142,7 +148,7 @@ TEST(WaterDriver, SixKilobarsKeepsTheDielectricFunctionsButNotTheProperties) {
   r.water(25.0, 1.0);
   const WProp at1 = r->wprop;
   r.water(25.0, 6000.0);
-  EXPECT_EQ(r->firmsg.ILBLNK, 1);
+  EXPECT_EQ((r->firmsg.outside ? 1 : 0), 1);
   EXPECT_LT(r->wprop.VW, at1.VW - 1.0);
   EXPECT_GT(r->wprop.GW, at1.GW + 100.0);
   EXPECT_NE(r->wprop.HW, at1.HW);
@@ -159,21 +165,21 @@ TEST(WaterDriver, BoilingPointAtOneBarIsSteam) {
   WaterRun r;
   r.water(25.0, 1.0);
   r.water(100.0, 1.0);
-  EXPECT_EQ(r->firmsg.ILBLNK, 1);
+  EXPECT_EQ((r->firmsg.outside ? 1 : 0), 1);
   EXPECT_NEAR(r->wprop.VW, 30556.0, 0.5);
   // G at the point and the 1-bar reference are the same equation-of-state value.
-  EXPECT_EQ(r->water.fref.FLNR, 0.0);
-  EXPECT_EQ(r->water.fref.F1BAR, sp(0.9851f));
+  EXPECT_EQ(r->fref.FLNR, 0.0);
+  EXPECT_EQ(r->fref.F1BAR, sp(0.9851f));
   EXPECT_EQ(r->wprop.FUGW, sp(0.9851f));
 }
 
 TEST(WaterDriver, PfirHoldsBars) {
   WaterRun r;
   r.water(300.0, 2000.0);
-  EXPECT_EQ(r->firmsg.ILBLNK, 0);
+  EXPECT_EQ((r->firmsg.outside ? 1 : 0), 0);
   EXPECT_EQ(r->firmsg.PFIR, 2000.0);
   EXPECT_EQ(r->firmsg.TFIR, 300.0);
-  EXPECT_EQ(r->firmsg.EFIR, r->water.epsrec.EPSW);
+  EXPECT_EQ(r->firmsg.EFIR, r->epsrec.EPSW);
   r.water(300.0, 6000.0);
   EXPECT_EQ(r->firmsg.PFIR, 2000.0);
 }
@@ -181,7 +187,7 @@ TEST(WaterDriver, PfirHoldsBars) {
 TEST(WaterDriver, DielectricFunctionsFromEpsrec) {
   WaterRun r;
   r.water(450.0, 3000.0);
-  const EpsRec& e = r->water.epsrec;
+  const EpsRec& e = r->epsrec;
   EXPECT_DOUBLE_EQ(r->wdiel.WZ, -1.0 / e.EPSW);
   EXPECT_DOUBLE_EQ(r->wdiel.WY, e.DLEDT / e.EPSW);
   EXPECT_DOUBLE_EQ(r->wdiel.WQ, e.DLEDP / e.EPSW);
@@ -191,28 +197,35 @@ TEST(WaterDriver, DielectricFunctionsFromEpsrec) {
 TEST(WaterDriver, NoDielectricConstantYetLeavesZeroFunctions) {
   WaterRun r;
   r.water(25.0, 6000.0);
-  EXPECT_EQ(r->firmsg.ILBLNK, 1);
+  EXPECT_EQ((r->firmsg.outside ? 1 : 0), 1);
   EXPECT_EQ(r->wdiel.WQ, 0.0);
   EXPECT_EQ(r->wdiel.WZ, 0.0);
   EXPECT_TRUE(std::isfinite(r->wprop.GW));
 }
 
-// A density that did not converge is reported on the report file, and the
-// evaluation goes on with the last density.
+// A density that did not converge raises a note (written on the report file
+// by the report layer), and the evaluation goes on with the last density.
 TEST(WaterDriver, UnconvergedDensityIsReported) {
   WaterRun r;
   r.water(0.0, 90000.0);
   double pseos = 0;
   const HaarResult h = HAAR(sp(273.15f), 90000.0, pseos);
   ASSERT_FALSE(h.converged);
+  ASSERT_EQ(r.notes.size(), 1u);
+  EXPECT_EQ(r.notes[0].kind, NoteKind::DensityNotConverged);
+  ASSERT_EQ(r.notes[0].values.size(), 3u);
+  EXPECT_EQ(std::get<double>(r.notes[0].values[0]), sp(273.15f));
+  EXPECT_EQ(std::get<double>(r.notes[0].values[1]), 90000.0);
+  EXPECT_EQ(std::get<double>(r.notes[0].values[2]), h.rho);
   EXPECT_EQ(r.report.str(),
             "0     AT 273.15K AND90000.0000BARS CONVERGENCE OF THE DENSITY WAS NOT ACHIEVED --\r\n"
             "          THE DENSITY IS" + fio::fmtF(h.rho, 8, 6) + "\r\n");
-  EXPECT_EQ(r->water.epsrec.DENW, h.rho);
+  EXPECT_EQ(r->epsrec.DENW, h.rho);
   EXPECT_TRUE(std::isfinite(r->wprop.GW));
   // A converged state writes nothing.
   WaterRun ok;
   ok.water(300.0, 1000.0);
+  EXPECT_TRUE(ok.notes.empty());
   EXPECT_TRUE(ok.report.str().empty());
 }
 
@@ -238,7 +251,7 @@ TEST(WaterDriver, FiniteOverTheRangeOfUse) {
 
 TEST(WaterDriver, TraceLines) {
   WaterRun r;
-  r->IDEBUG = 1;
+  r.traceOn = true;
   r.water(25.0, 1.0);
   r.water(25.0, 6000.0);
   const std::string out = r.console.str();
@@ -308,21 +321,19 @@ TEST(WaterFugacity, ReferenceValues) {
   }
   WaterRun r;
   r.water(600.0, 1000.0);
-  EXPECT_EQ(r->water.fref.F1BAR, 1.0);
+  EXPECT_EQ(r->fref.F1BAR, 1.0);
   r.water(22.5, 1.0);
-  EXPECT_NEAR(r->water.fref.F1BAR, 0.9553, 1e-6);
+  EXPECT_NEAR(r->fref.F1BAR, 0.9553, 1e-6);
   r.water(102.5, 5.0);
-  EXPECT_NEAR(r->water.fref.F1BAR, 0.9856, 1e-6);
+  EXPECT_NEAR(r->fref.F1BAR, 0.9856, 1e-6);
 }
 
 // The fugacity of the liquid along the saturation curve is that of the
 // vapour: the two branches of the 1-bar reference agree at 100 C.
 TEST(WaterFugacity, LowTemperatureReferenceJoinsTheEquationOfState) {
   WaterRun r;
-  r->state.TW = 99.999;
-  const P1Result lo = P1(*r);
-  r->state.TW = 100.0;
-  const P1Result hi = P1(*r);
+  const P1Result lo = P1(99.999, r.wm);
+  const P1Result hi = P1(100.0, r.wm);
   // The tables and the equation of state differ by a few cal/mol.
   EXPECT_NEAR(lo.G1B, hi.G1B, 1.0);
   // Liquid at saturation: the fugacity equals phi_s * PSAT.
@@ -339,72 +350,103 @@ TEST(WaterFugacity, BelowFreezingStaysFinite) {
     r.water(T, 1000.0);
     EXPECT_TRUE(std::isfinite(r->wprop.FUGW));
     EXPECT_GT(r->wprop.FUGW, 0.0);
-    EXPECT_NEAR(r->water.fref.F1BAR, interp5(ph1tTable(), T), 0.0);
+    EXPECT_NEAR(r->fref.F1BAR, interp5(ph1tTable(), T), 0.0);
   }
 }
 
 TEST(WaterFugacity, CacheSharedWithinTolerance) {
   WaterRun r;
   r.water(150.0, 10.0);
-  ASSERT_EQ(r->water.NCACHE, 1);
-  EXPECT_EQ(r->water.TCACHE(1), 150.0);
-  const double g150 = r->water.GCACHE(1);
-  // A temperature within 0.0001 degrees takes the cached value.
-  r->water.GCACHE(1) = g150 + 1.0;
-  r->state.TW = 150.00009;
-  EXPECT_EQ(P1(*r).G1B, g150 + 1.0);
-  r->state.TW = 149.99991;
-  EXPECT_EQ(P1(*r).G1B, g150 + 1.0);
-  EXPECT_EQ(r->water.NCACHE, 1);
+  ASSERT_EQ(r->oneBar.size(), 1u);
+  ASSERT_NE(r->oneBar.find(150.0), nullptr);
+  const double g150 = *r->oneBar.find(150.0);
+  double pseos = 0;
+  EXPECT_EQ(g150, HAAR(150.0 + sp(273.15f), 1.0, pseos).G);
+  // A temperature within 0.0001 degrees takes the value held (a marker here).
+  WaterMemory m;
+  m.oneBar.add(150.0, g150 + 1.0);
+  EXPECT_EQ(P1(150.00009, m).G1B, g150 + 1.0);
+  EXPECT_EQ(P1(149.99991, m).G1B, g150 + 1.0);
+  EXPECT_EQ(m.oneBar.size(), 1u);
+  // Within the tolerance of two entries the earliest wins, even when the
+  // later one is nearer.
+  m.oneBar.add(150.00015, -5.0);
+  EXPECT_EQ(P1(150.00008, m).G1B, g150 + 1.0);
+  EXPECT_EQ(P1(150.00022, m).G1B, -5.0);
+  EXPECT_EQ(m.oneBar.size(), 2u);
   // Further away: a new entry.
-  r->state.TW = 150.0002;
-  const double g = P1(*r).G1B;
-  EXPECT_EQ(r->water.NCACHE, 2);
-  EXPECT_EQ(r->water.TCACHE(2), 150.0002);
-  EXPECT_EQ(r->water.GCACHE(2), g);
+  const double g = r.p1(150.0002);
+  EXPECT_EQ(r->oneBar.size(), 2u);
+  ASSERT_NE(r->oneBar.find(150.0002), nullptr);
+  EXPECT_EQ(*r->oneBar.find(150.0002), g);
   EXPECT_NEAR(g, g150, 0.01);
   // Below 100 C nothing is cached.
   r.water(99.0, 10.0);
-  EXPECT_EQ(r->water.NCACHE, 2);
+  EXPECT_EQ(r->oneBar.size(), 2u);
 }
 
 TEST(WaterFugacity, ReferenceLeavesPointAndNoteAlone) {
   WaterRun r;
-  r->state.PW = 1234.0;
-  r->state.TW = 250.0;
-  r->firmsg = FirMsg{0, 11.0, 22.0, 33.0};
-  const P1Result p = P1(*r);
-  EXPECT_EQ(r->state.PW, 1234.0);
-  EXPECT_EQ(r->firmsg.ILBLNK, 0);
+  // P1 works at its own point (1 bar, TW): it receives no state point it
+  // could move, and the caller's dielectric note and values stand.
+  r->firmsg = FirMsg{false, 11.0, 22.0, 33.0};
+  r->epsrec.EPSW = 44.0;
+  const P1Result p = P1(250.0, r.wm);
+  EXPECT_FALSE(r->firmsg.outside);
   EXPECT_EQ(r->firmsg.TFIR, 11.0);
   EXPECT_EQ(r->firmsg.PFIR, 22.0);
   EXPECT_EQ(r->firmsg.EFIR, 33.0);
+  EXPECT_EQ(r->epsrec.EPSW, 44.0);
   // G1B is water at 1 bar.
   double pseos = 0;
   EXPECT_EQ(p.G1B, HAAR(250.0 + sp(273.15f), 1.0, pseos).G);
 }
 
+// The 1-bar cache once held at most 175 temperatures; it holds any number
+// now, and a value held gives the same answer as one computed afresh.
+TEST(WaterFugacity, ManyTemperaturesGiveTheSameValuesCachedOrNot) {
+  WaterRun r;
+  for (int i = 1; i <= 300; ++i) r.p1(100.0 + i);
+  ASSERT_EQ(r->oneBar.size(), 300u);
+  for (double t : {101.0, 150.0, 275.0, 276.0, 300.5, 350.0, 399.0, 400.0, 420.25}) {
+    SCOPED_TRACE(t);
+    WaterMemory fresh;
+    const P1Result expect = P1(t, fresh);
+    const std::size_t held = r->oneBar.size();
+    const bool cached = r->oneBar.find(t) != nullptr;
+    const P1Result got = P1(t, r.wm);
+    EXPECT_EQ(got.G1B, expect.G1B);
+    EXPECT_EQ(got.F1, expect.F1);
+    EXPECT_EQ(r->oneBar.size(), cached ? held : held + 1);
+    // and again, now from the cache
+    EXPECT_EQ(P1(t, r.wm).G1B, expect.G1B);
+    EXPECT_EQ(r->oneBar.size(), cached ? held : held + 1);
+  }
+}
+
 TEST(WaterFugacity, FullCacheComputesAfresh) {
   WaterRun r;
-  for (int i = 1; i <= MXCACHE; ++i) {
-    r->state.TW = 100.0 + i;
-    P1(*r);
-  }
-  ASSERT_EQ(r->water.NCACHE, MXCACHE);
-  EXPECT_EQ(r->water.TCACHE(MXCACHE), 100.0 + MXCACHE);
-  WaterRun fresh;
-  fresh->state.TW = 300.5;
-  const double expect = P1(*fresh).G1B;
+  constexpr int kOldCapacity = 175;
+  for (int i = 1; i <= kOldCapacity; ++i) r.p1(100.0 + i);
+  ASSERT_EQ(r->oneBar.size(), std::size_t{kOldCapacity});
+  ASSERT_NE(r->oneBar.find(100.0 + kOldCapacity), nullptr);
+  WaterMemory fresh;
+  const double expect = P1(300.5, fresh).G1B;
   for (int k = 0; k < 2; ++k) {
-    r->state.TW = 300.5;
-    EXPECT_EQ(P1(*r).G1B, expect);
-    EXPECT_EQ(r->water.NCACHE, MXCACHE);
-    EXPECT_EQ(r->water.TCACHE(MXCACHE), 100.0 + MXCACHE);
+    EXPECT_EQ(r.p1(300.5), expect);
+    // the 176th temperature is held as well
+    EXPECT_EQ(r->oneBar.size(), std::size_t{kOldCapacity} + 1);
+    ASSERT_NE(r->oneBar.find(300.5), nullptr);
+    EXPECT_EQ(*r->oneBar.find(300.5), expect);
   }
-  // A cached temperature still comes from the cache.
-  r->water.GCACHE(50) = -1.0;
-  r->state.TW = 150.0;
-  EXPECT_EQ(P1(*r).G1B, -1.0);
+  // A cached temperature still comes from the cache: no equation of state
+  // is solved for it.
+  r.traceOn = true;
+  r.console.str("");
+  ASSERT_NE(r->oneBar.find(150.0), nullptr);
+  EXPECT_EQ(r.p1(150.0), *r->oneBar.find(150.0));
+  EXPECT_EQ(r.console.str().find("ENTERING PTSORT"), std::string::npos);
+  EXPECT_NE(r.console.str().find("ENTERING P1"), std::string::npos);
 }
 
 // ---- high-pressure water -------------------------------------------------
@@ -420,11 +462,10 @@ TEST(HighPressureWater, Polynomial) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "T=" << c.T << " P=" << c.P);
     WaterRun r;
-    r.setPoint(c.T, c.P);
     r->wprop.CPW = 17.5;
     r->wprop.FUGW = 3.0;
     r->wdiel.WQ = 2.0;
-    HYDRFN(*r);
+    HYDRFN(c.P, c.T, r->wprop);
     const WProp& w = r->wprop;
     EXPECT_NEAR(w.GW, c.GW, 0.005);
     EXPECT_NEAR(w.SW, c.SW, 0.00005);
@@ -438,8 +479,7 @@ TEST(HighPressureWater, Polynomial) {
     EXPECT_EQ(r->wdiel.WQ, 2.0);
     // S = -dG/dT and V = dG/dP against differences of the polynomial.
     auto g = [&](double T, double P) {
-      r.setPoint(T, P);
-      HYDRFN(*r);
+      HYDRFN(P, T, r->wprop);
       return r->wprop.GW;
     };
     const WProp at = w;
@@ -449,30 +489,27 @@ TEST(HighPressureWater, Polynomial) {
     EXPECT_NEAR(vp, at.VW, 1e-6);
   }
   WaterRun z;
-  z.setPoint(0.0, 15000.0);
-  HYDRFN(*z);
+  HYDRFN(15000.0, 0.0, z->wprop);
   for (double v : {z->wprop.GW, z->wprop.SW, z->wprop.HW, z->wprop.VW}) EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST(HighPressureWater, FugacityAtTwentyKilobars) {
   WaterRun r;
   r.water(25.0, 1.0);
-  r->pass.ICON = 1;
-  r.setPoint(25.0, 20000.0);
-  r->state.PW = 20000.0;
-  r->state.TW = 25.0;
-  HYDRFN(*r);
-  FUGAFN(*r);
+  const StatePoint at = StatePoint::at(20000.0, 25.0);
+  HYDRFN(at.P, at.T, r->wprop);
+  FUGAFN(at, false, r.wm);  // not along an isotherm
   EXPECT_DIGITS(r->wprop.FUGW, 5440.0, 4);
-  EXPECT_EQ(r->state.P, 20000.0);
-  EXPECT_EQ(r->state.PW, 20000.0);
+  // The 10 kbar join evaluates its own point: the caller's stays.
+  EXPECT_EQ(at.P, 20000.0);
+  EXPECT_EQ(at.PW, 20000.0);
   EXPECT_EQ(r->PHIW, r->wprop.FUGW / 20000.0);
-  EXPECT_EQ(r->water.TKFUG, r->state.TK);
+  EXPECT_EQ(r->TKFUG, at.TK);
   // FREF is the 10 kbar water.
   WaterRun w;
   w.water(25.0, 10000.0);
-  EXPECT_EQ(r->water.fref.GWREF, w->wprop.GW);
-  EXPECT_EQ(r->water.fref.FLNR, w->water.fref.FLNR);
+  EXPECT_EQ(r->fref.GWREF, w->wprop.GW);
+  EXPECT_EQ(r->fref.FLNR, w->fref.FLNR);
 }
 
 TEST(HighPressureWater, FugacityAtOrBelowTenKilobarsUnchanged) {
@@ -480,7 +517,7 @@ TEST(HighPressureWater, FugacityAtOrBelowTenKilobarsUnchanged) {
   r.water(25.0, 10000.0);
   const double fugw = r->wprop.FUGW, phiw = r->PHIW;
   r->wprop.GW = -1.0;
-  FUGAFN(*r);
+  FUGAFN(StatePoint::at(10000.0, 25.0), false, r.wm);
   EXPECT_EQ(r->wprop.FUGW, fugw);
   EXPECT_EQ(r->PHIW, phiw);
 }
@@ -488,32 +525,29 @@ TEST(HighPressureWater, FugacityAtOrBelowTenKilobarsUnchanged) {
 // Along an isotherm (ICON 2) above 10 kbar the 10 kbar water is computed at
 // the first point only; elsewhere at every point.
 TEST(HighPressureWater, IsothermReusesTheTenKilobarReference) {
-  auto point = [](WaterRun& r, double T, double P) {
-    r.setPoint(T, P);
-    r->state.PW = P;
-    r->state.TW = T;
-    HYDRFN(*r);
-    FUGAFN(*r);
+  // a is on an isotherm (path option 2), b on an isobar (option 1)
+  auto point = [](WaterRun& r, bool isotherm, double T, double P) {
+    const StatePoint at = StatePoint::at(P, T);
+    HYDRFN(at.P, at.T, r->wprop);
+    FUGAFN(at, isotherm, r.wm);
   };
   WaterRun a, b;
   a.water(25.0, 1.0);
   b.water(25.0, 1.0);
-  a->pass.ICON = 2;
-  b->pass.ICON = 1;
-  point(a, 400.0, 15000.0);
-  point(b, 400.0, 15000.0);
+  point(a, true, 400.0, 15000.0);
+  point(b, false, 400.0, 15000.0);
   EXPECT_EQ(a->wprop.FUGW, b->wprop.FUGW);
   // WATER rewrites CPW: a marker shows whether it ran.
   a->wprop.CPW = -7.0;
   b->wprop.CPW = -7.0;
-  point(a, 400.0, 20000.0);
-  point(b, 400.0, 20000.0);
+  point(a, true, 400.0, 20000.0);
+  point(b, false, 400.0, 20000.0);
   EXPECT_EQ(a->wprop.CPW, -7.0);
   EXPECT_NE(b->wprop.CPW, -7.0);
   EXPECT_EQ(a->wprop.FUGW, b->wprop.FUGW);
   EXPECT_GT(a->wprop.FUGW, 0.0);
   // A new temperature computes the 10 kbar water again.
-  point(a, 450.0, 20000.0);
+  point(a, true, 450.0, 20000.0);
   EXPECT_NE(a->wprop.CPW, -7.0);
 }
 
