@@ -1,15 +1,19 @@
 #pragma once
-// Hand-made run states for the mineral tests, and the minerals of the shipped
+// Hand-made reactions for the mineral tests, and the minerals of the shipped
 // database read straight from its fixed columns.
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "driver/run_state.h"
+#include "core/notes.h"
+#include "core/properties.h"
+#include "core/reaction.h"
 #include "fortio/single.h"
 #include "minerals/minerals.h"
 #include "minerals/transitions.h"
+#include "report/report.h"
 
 namespace kw::testing_minerals {
 
@@ -33,18 +37,53 @@ struct Mineral {
   std::vector<Transition> tr;  // empty for a plain mineral
 };
 
+// The notes the models raise: kept in a list (the trace apart) and written
+// by the report layer to a report and a console held in strings.
+struct TextNotes : NoteSink {
+  std::ostringstream report, console;
+  fio::ConsoleWriter consoleWriter{&console};
+  fio::RecordWriter reportWriter{&report}, plotWriter;
+  Report out{consoleWriter, reportWriter, plotWriter};
+  ReportNotes text{out};
+  std::vector<Note> notes;  // every note but the trace
+
+  void note(const Note& n) override {
+    if (n.kind != NoteKind::Trace) notes.push_back(n);
+    text.note(n);
+  }
+  std::size_t count(NoteKind k) const {
+    std::size_t n = 0;
+    for (const Note& x : notes) n += x.kind == k;
+    return n;
+  }
+};
+
+// A reaction of minerals, the properties the models return for them (a
+// mineral's volume carries over from point to point, starting from the
+// loaded one), the near-a-transition flag and the notes.
+struct MineralRun {
+  Reaction r;
+  Arr1<SpeciesProps, MXMIN> out;
+  bool near = false;
+  bool traceOn = false;
+  TextNotes text;
+  Notes notes() { return Notes(&text, traceOn); }
+};
+
 // Appends a mineral to the reaction: the next mineral number and participant
 // position, and for a transition mineral the next transition-mineral number.
-inline int addMineral(RunState& rs, const Mineral& m) {
-  const int K = ++rs.rxn.NMIN;
-  rs.SPEC.IMPOS(K) = K;
-  rs.SPEC.IDX(K) = m.id;
-  MinEntry& e = rs.mindat(K);
-  e = MinEntry{};
+inline int addMineral(MineralRun& rs, const Mineral& m) {
+  const int K = ++rs.r.rxn.NMIN;
+  rs.r.SPEC.IMPOS(K) = K;
+  rs.r.SPEC.IDX(K) = m.id;
+  MineralData& e = rs.r.mindat(K);
+  e = MineralData{};
   e.A = m.cp.a, e.B = m.cp.b, e.C = m.cp.c, e.D = m.cp.d, e.E = m.cp.e;
   e.G0 = m.G0, e.H0 = m.H0, e.S0 = m.S0, e.V = m.V;
+  rs.out(K) = SpeciesProps{};
+  rs.out(K).V = m.V;
   if (!m.tr.empty()) {
-    TrnDat& td = rs.trndat;
+    TrnDat& td = rs.r.trndat;
     const int N = ++td.NTR;
     td.VTM(N) = m.V;
     td.NTRAN(N) = static_cast<int>(m.tr.size());
@@ -59,24 +98,23 @@ inline int addMineral(RunState& rs, const Mineral& m) {
   return K;
 }
 
-inline void setPoint(RunState& rs, double P, double TK) {
-  rs.state.P = P;
-  rs.state.TK = TK;
-  rs.state.T = TK - sp(273.15f);
+// The state point at P bars and TK kelvin.
+inline StatePoint pointAt(double P, double TK) {
+  const double T = TK - sp(273.15f);
+  return {P, T, TK, P, T};
 }
 
 // The properties of mineral K after MINERL at (P, TK).
-inline MinEntry minerlAt(RunState& rs, double P, double TK, int K = 1) {
-  setPoint(rs, P, TK);
-  MINERL(rs);
-  return rs.mindat(K);
+inline SpeciesProps minerlAt(MineralRun& rs, double P, double TK, int K = 1) {
+  rs.near = MINERL(rs.r, P, TK, rs.out, rs.notes());
+  return rs.out(K);
 }
 
-// The path code PATH chooses for transition mineral 1 (mineral 1) at (P, TK).
-inline PathResult pathAt(RunState& rs, double P, double TK) {
-  setPoint(rs, P, TK);
+// The path code PATH chooses for transition mineral 1 (mineral 1) at (P, TK);
+// the near flag is left set in rs.near when TK is near a transition.
+inline PathResult pathAt(MineralRun& rs, double P, double TK) {
   int N = 0;
-  return PATH(rs, 1, N);
+  return PATH(rs.r.trndat, P, TK, N, rs.out(1), rs.near, rs.notes());
 }
 
 // ---- The shipped database, read by columns ----------------------------------

@@ -58,24 +58,25 @@ Mineral calcite() {
 }
 
 TEST(Minerl, ReferenceStateGivesTheLoadedValues) {
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, calcite());
   const double TK = 25.0 + sp(273.15f);
   ASSERT_EQ(TK, TR);
-  const MinEntry m = minerlAt(rs, 1.0, TK);
-  EXPECT_EQ(m.H, m.H0);
-  EXPECT_EQ(m.S, m.S0);
-  EXPECT_EQ(m.G, m.G0);
+  const MineralData& d = rs.r.mindat(1);
+  const SpeciesProps m = minerlAt(rs, 1.0, TK);
+  EXPECT_EQ(m.H, d.H0);
+  EXPECT_EQ(m.S, d.S0);
+  EXPECT_EQ(m.G, d.G0);
   EXPECT_EQ(m.V, 36.934);
   EXPECT_NEAR(m.CP, 19.568, 5e-4);  // the tabulated Cp of calcite at 25 C
 }
 
 TEST(Minerl, VolumeTermsVanishAtOneBarAndTemperatureTermsAt25C) {
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, calcite());
-  const MinEntry m0 = rs.mindat(1);
+  const MineralData m0 = rs.r.mindat(1);
   for (double TK : {350.0, 800.0, 1400.0}) {
-    const MinEntry m = minerlAt(rs, 1.0, TK);
+    const SpeciesProps m = minerlAt(rs, 1.0, TK);
     const double I1 = CPINT(m0.A, m0.B, m0.C, m0.D, m0.E, TR, TK);
     const double J1 = CPTINT(m0.A, m0.B, m0.C, m0.D, m0.E, TR, TK);
     EXPECT_DOUBLE_EQ(m.H, m0.H0 + I1);
@@ -83,7 +84,7 @@ TEST(Minerl, VolumeTermsVanishAtOneBarAndTemperatureTermsAt25C) {
     EXPECT_DOUBLE_EQ(m.G, m0.G0 - (TK - TR) * m0.S0 - TK * J1 + I1);
   }
   for (double P : {500.0, 20000.0}) {
-    const MinEntry m = minerlAt(rs, P, TR);
+    const SpeciesProps m = minerlAt(rs, P, TR);
     EXPECT_EQ(m.S, m0.S0);
     EXPECT_DOUBLE_EQ(m.G, m0.G0 + 36.934 * (P - 1.0) * F);
     EXPECT_DOUBLE_EQ(m.H, m0.H0 + 36.934 * (P - 1.0) * F);
@@ -92,14 +93,14 @@ TEST(Minerl, VolumeTermsVanishAtOneBarAndTemperatureTermsAt25C) {
 }
 
 TEST(Minerl, GibbsRelationsHoldForAPlainMineral) {
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, calcite());
-  const MinEntry m0 = rs.mindat(1);
+  const MineralData m0 = rs.r.mindat(1);
   const double ref = m0.H0 - m0.G0 - TR * m0.S0;
   for (double P : {1.0, 2000.0, 30000.0}) {
     for (double TK : {300.0, 650.0, 1200.0}) {
       SCOPED_TRACE(testing::Message() << "P=" << P << " TK=" << TK);
-      const MinEntry m = minerlAt(rs, P, TK);
+      const SpeciesProps m = minerlAt(rs, P, TK);
       const double ht = 1e-3, hp = 1e-1;
       const double dGdT = (minerlAt(rs, P, TK + ht).G - minerlAt(rs, P, TK - ht).G) / (2 * ht);
       const double dGdP = (minerlAt(rs, P + hp, TK).G - minerlAt(rs, P - hp, TK).G) / (2 * hp);
@@ -107,7 +108,7 @@ TEST(Minerl, GibbsRelationsHoldForAPlainMineral) {
       EXPECT_NEAR(m.S, -dGdT, 1e-5);
       EXPECT_NEAR(m.V, dGdP / F, 1e-5);
       EXPECT_NEAR(m.CP, dHdT, 1e-5);
-      EXPECT_NEAR(m.H - TK * m.S - m.G, ref, 1e-7 * std::abs(m.G0));
+      EXPECT_NEAR(m.H - TK * m.S - m.G, ref, 1e-7 * std::abs(m0.G0));
     }
   }
 }
@@ -124,13 +125,13 @@ Mineral quartzLike(int id) {
 
 TEST(Minerl, QuartzCorrectionVanishesAtTheReferenceState) {
   for (int id : {1505, 1557}) {
-    RunState rs;
+    MineralRun rs;
     addMineral(rs, quartzLike(id));
-    rs.mindat(1).V = 99.0;  // PATH restores the loaded volume
-    const MinEntry m = minerlAt(rs, 1.0, TR);
-    EXPECT_EQ(m.G, m.G0) << id;
-    EXPECT_EQ(m.H, m.H0) << id;
-    EXPECT_EQ(m.S, m.S0) << id;
+    rs.out(1).V = 99.0;  // PATH restores the loaded volume
+    const SpeciesProps m = minerlAt(rs, 1.0, TR);
+    EXPECT_EQ(m.G, rs.r.mindat(1).G0) << id;
+    EXPECT_EQ(m.H, rs.r.mindat(1).H0) << id;
+    EXPECT_EQ(m.S, rs.r.mindat(1).S0) << id;
     EXPECT_EQ(m.V, 22.688) << id;
   }
 }
@@ -140,11 +141,11 @@ TEST(Minerl, QuartzCorrectionAt25CTakesItsLimitForms) {
   for (int id : {1505, 1557}) {
     for (double P : {2.0, 1000.0, 15000.0}) {
       SCOPED_TRACE(testing::Message() << "id=" << id << " P=" << P);
-      RunState plain, rs;
+      MineralRun plain, rs;
       addMineral(plain, quartzLike(1501));
       addMineral(rs, quartzLike(id));
-      const MinEntry u = minerlAt(plain, P, TR);
-      const MinEntry q = minerlAt(rs, P, TR);
+      const SpeciesProps u = minerlAt(plain, P, TR);
+      const SpeciesProps q = minerlAt(rs, P, TR);
       const double L = std::log((a + k * P) / (a + k));
       const double S1 = -s * L * F, S2 = -(c / k) * L * F, S3 = ((P - 1) * k - a * L) * (c / (k * k)) * F;
       const double G4 = ((P * P - 1) / 2 + (P - 1)) * c * F;
@@ -157,11 +158,11 @@ TEST(Minerl, QuartzCorrectionAt25CTakesItsLimitForms) {
 }
 
 TEST(Minerl, QuartzCorrectionAtOneBarLeavesOnlyTheVolumeTerm) {
-  RunState plain, rs;
+  MineralRun plain, rs;
   addMineral(plain, quartzLike(1501));
   addMineral(rs, quartzLike(1557));
   const double TK = 700.0, D = -TR + 848.0;
-  const MinEntry u = minerlAt(plain, 1.0, TK), q = minerlAt(rs, 1.0, TK);
+  const SpeciesProps u = minerlAt(plain, 1.0, TK), q = minerlAt(rs, 1.0, TK);
   EXPECT_EQ(q.G, u.G);
   EXPECT_EQ(q.H, u.H);
   EXPECT_EQ(q.S, u.S);
@@ -169,7 +170,7 @@ TEST(Minerl, QuartzCorrectionAtOneBarLeavesOnlyTheVolumeTerm) {
 }
 
 TEST(Minerl, TwoTransitionMineralsGetTheirOwnTransitionData) {
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, calcite());
   Mineral m2 = quartzLike(1509), m3 = quartzLike(1510);
   m2.V = 20.0, m3.V = 30.0;
@@ -178,23 +179,22 @@ TEST(Minerl, TwoTransitionMineralsGetTheirOwnTransitionData) {
   m3.tr[0].above = scaledCp(40.0, 0, 0, 0, 0);
   addMineral(rs, m2);
   addMineral(rs, m3);
-  rs.mindat(2).V = rs.mindat(3).V = 0.0;
-  setPoint(rs, 1.0, 880.0);
-  MINERL(rs);
-  EXPECT_EQ(rs.mindat(2).V, 20.0);
-  EXPECT_EQ(rs.mindat(3).V, 30.0);
-  EXPECT_NEAR(rs.mindat(2).CP, CPVAL(11.22, 8.2e-3, -2.7e5, 0, 0, 0, 880.0), 1e-4);
-  EXPECT_EQ(rs.mindat(3).CP, 40.0);
-  EXPECT_EQ(rs.mindat(1).V, 36.934);
+  rs.out(2).V = rs.out(3).V = 0.0;
+  MINERL(rs.r, 1.0, 880.0, rs.out);
+  EXPECT_EQ(rs.out(2).V, 20.0);
+  EXPECT_EQ(rs.out(3).V, 30.0);
+  EXPECT_NEAR(rs.out(2).CP, CPVAL(11.22, 8.2e-3, -2.7e5, 0, 0, 0, 880.0), 1e-4);
+  EXPECT_EQ(rs.out(3).CP, 40.0);
+  EXPECT_EQ(rs.out(1).V, 36.934);
 }
 
 TEST(Minerl, TransitionIndexWithoutTransitionMineralsIsAPlainMineral) {
   for (int id : {1520, 1557}) {
-    RunState rs;
+    MineralRun rs;
     Mineral m = quartzLike(id);
     m.tr.clear();  // loaded as a plain mineral: NTR = 0
     addMineral(rs, m);
-    const MinEntry e = minerlAt(rs, 1.0, 1000.0);
+    const SpeciesProps e = minerlAt(rs, 1.0, 1000.0);
     EXPECT_NEAR(e.CP, CPVAL(11.22, 8.2e-3, -2.7e5, 0, 0, 0, 1000.0), 1e-4);
     // 1557 still takes its correction, from its own volume.
     const double V1 = id == 1557 ? sp(0.6588f) * (1000.0 - TR) / (848.0 - TR) : 0.0;
@@ -203,24 +203,22 @@ TEST(Minerl, TransitionIndexWithoutTransitionMineralsIsAPlainMineral) {
 }
 
 TEST(Minerl, MineralMissingFromTheDatabaseDoesNotStopTheCalculation) {
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, calcite());
-  rs.rxn.NMIN = 2;  // the second mineral was not found: no position
-  const MinEntry m = minerlAt(rs, 1000.0, 500.0);
+  rs.r.rxn.NMIN = 2;  // the second mineral was not found: no position
+  const SpeciesProps m = minerlAt(rs, 1000.0, 500.0);
   EXPECT_TRUE(std::isfinite(m.G));
-  EXPECT_EQ(rs.mindat(2).G, 0.0);
+  EXPECT_EQ(rs.out(2).G, 0.0);
 }
 
 TEST(Minerl, TraceLines) {
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, quartzLike(1509));
-  rs.trndat.VTR(1, 1) = 1.0;  // moves with pressure: CLAP is called
-  rs.trndat.HTR(1, 1) = 100.0;
-  rs.IDEBUG = 1;
-  std::ostringstream con;
-  rs.io.console = fio::ConsoleWriter(&con);
+  rs.r.trndat.VTR(1, 1) = 1.0;  // moves with pressure: CLAP is called
+  rs.r.trndat.HTR(1, 1) = 100.0;
+  rs.traceOn = true;  // the trace goes through the report layer to the console
   minerlAt(rs, 500.0, 1000.0);
-  const std::string out = con.str();
+  const std::string out = rs.text.console.str();
   const char* expected[] = {"ENTERING MINERL", "ENTERING PATH", "ENTERING CLAP", "     EXITNG CLAP\r\n",
                             "     EXITING PATH\r\n", "ENTERING PHTRAN", "     EXITNG PHTRAN\r\n",
                             "     EXITING MINERL\r\n"};
@@ -241,12 +239,12 @@ TEST(Minerl, ShippedMineralsAreFiniteAndSatisfyHEqualsGPlusTS) {
   std::vector<Mineral> all = db.minerals;
   all.insert(all.end(), db.transitionMinerals.begin(), db.transitionMinerals.end());
   for (const Mineral& mn : all) {
-    RunState rs;
+    MineralRun rs;
     addMineral(rs, mn);
     const double ref = mn.H0 - mn.G0 - TR * mn.S0;
     for (double P : {0.01, 1.0, 300.0, 2000.0, 10000.0, 50000.0}) {
       for (double TK = 273.15; TK <= 2300.0; TK += 7.25) {
-        const MinEntry m = minerlAt(rs, P, TK);
+        const SpeciesProps m = minerlAt(rs, P, TK);
         ASSERT_TRUE(std::isfinite(m.G) && std::isfinite(m.H) && std::isfinite(m.S) && std::isfinite(m.V) &&
                     std::isfinite(m.CP))
             << mn.id << " P=" << P << " TK=" << TK;

@@ -33,28 +33,22 @@ Mineral fiveStep() {
 // ---- CLAP -------------------------------------------------------------------
 
 TEST(Clap, SlopeFromTheData) {
-  RunState rs;
+  MineralRun rs;
   Mineral m = fiveStep();
   m.tr = {{{}, 846.0, 0.0, 0.0, 40.0}};
   addMineral(rs, m);
-  rs.state.P = 1000.0;
-  EXPECT_NEAR(CLAP(rs, 1, 1), 870.975, 1e-10);
-  rs.state.P = 1.0;
-  EXPECT_EQ(CLAP(rs, 1, 1), 846.0);
+  EXPECT_NEAR(CLAP(rs.r.trndat, 1000.0, 1, 1), 870.975, 1e-10);
+  EXPECT_EQ(CLAP(rs.r.trndat, 1.0, 1, 1), 846.0);
 }
 
 TEST(Clap, ClapeyronSlopeIsRoundedToSinglePrecision) {
-  RunState rs;
+  MineralRun rs;
   Mineral m = fiveStep();
   m.tr = {{{}, 848.0, 290.0, 1.0, 0.0}, {{}, 900.0, 290.0, 1.0, 0.0}};
   addMineral(rs, m);
   const double r = static_cast<double>(static_cast<float>(848.0 * F / 290.0));
-  for (double P : {1.0, 1001.0, 25000.0}) {
-    rs.state.P = P;
-    EXPECT_EQ(CLAP(rs, 1, 1), 848.0 + (P - 1.0) * r) << P;
-  }
-  rs.state.P = 1001.0;
-  EXPECT_EQ(CLAP(rs, 1, 2), 900.0 + 1000.0 * static_cast<double>(static_cast<float>(1.0 / ((290.0 / 900.0) / F))));
+  for (double P : {1.0, 1001.0, 25000.0}) EXPECT_EQ(CLAP(rs.r.trndat, P, 1, 1), 848.0 + (P - 1.0) * r) << P;
+  EXPECT_EQ(CLAP(rs.r.trndat, 1001.0, 1, 2), 900.0 + 1000.0 * static_cast<double>(static_cast<float>(1.0 / ((290.0 / 900.0) / F))));
 }
 
 TEST(Clap, BoundaryWithoutEnthalpyOrVolumeChangeStaysPut) {
@@ -65,17 +59,15 @@ TEST(Clap, BoundaryWithoutEnthalpyOrVolumeChangeStaysPut) {
   const Case cases[] = {{100.0, 0.0, -5.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, -1.0}, {0.0, 0.0, 0.0}, {0.0, -0.5, -2.0}};
   for (const Case& c : cases) {
     for (int L : {1, 2}) {
-      RunState rs;
+      MineralRun rs;
       Mineral m = fiveStep();
       m.tr.resize(2);
       m.tr[static_cast<std::size_t>(L - 1)].HTR = c.HTR;
       m.tr[static_cast<std::size_t>(L - 1)].VTR = c.VTR;
       m.tr[static_cast<std::size_t>(L - 1)].SLOPE = c.SLOPE;
       addMineral(rs, m);
-      for (double P : {1.0, 5000.0}) {
-        rs.state.P = P;
-        EXPECT_EQ(CLAP(rs, 1, L), 300.0 + 100.0 * L) << "L=" << L << " HTR=" << c.HTR << " VTR=" << c.VTR;
-      }
+      for (double P : {1.0, 5000.0})
+        EXPECT_EQ(CLAP(rs.r.trndat, P, 1, L), 300.0 + 100.0 * L) << "L=" << L << " HTR=" << c.HTR << " VTR=" << c.VTR;
     }
   }
 }
@@ -93,10 +85,8 @@ TEST(PathCode, EveryCodeFromItsPoint) {
       {2001, 650, 9}, {1, 750, 10},   {1001, 750, 11}, {2001, 750, 12}, {1, 850, 13}, {1001, 850, 14},
       {2001, 850, 15}, {1, 600, 8},   {1, 700, 11},   {1, 800, 14},   {1001, 950, 13},
   };
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, fiveStep());
-  std::ostringstream rep;
-  rs.io.report = fio::RecordWriter(&rep);
   std::set<int> seen;
   for (const Case& c : cases) {
     const PathResult r = pathAt(rs, c.P, c.TK);
@@ -105,12 +95,13 @@ TEST(PathCode, EveryCodeFromItsPoint) {
     seen.insert(r.IPATH);
   }
   EXPECT_EQ(seen.size(), 15u);
-  EXPECT_EQ(rep.str(), "");  // no crossed slopes, never three boundaries
-  EXPECT_EQ(rs.mindat(1).V, 50.0);
+  EXPECT_TRUE(rs.text.notes.empty());  // no crossed slopes, never three boundaries
+  EXPECT_EQ(rs.text.report.str(), "");
+  EXPECT_EQ(rs.out(1).V, 50.0);
 }
 
 TEST(PathCode, AtOneBarNoBoundaryIsCrossedBack) {
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, fiveStep());
   const std::pair<double, int> cases[] = {{320, 1}, {450, 3}, {550, 4}, {650, 7}, {750, 10}, {850, 13}, {1500, 13}};
   for (auto [TK, code] : cases) EXPECT_EQ(pathAt(rs, 1.0, TK).IPATH, code) << TK;
@@ -120,7 +111,7 @@ TEST(PathCode, AtOneBarNoBoundaryIsCrossedBack) {
   const auto iron = std::find_if(db.transitionMinerals.begin(), db.transitionMinerals.end(),
                                  [](const Mineral& m) { return m.id == 1525; });
   ASSERT_NE(iron, db.transitionMinerals.end());
-  RunState fe;
+  MineralRun fe;
   addMineral(fe, *iron);
   for (double P : {1.0, 5000.0}) {
     EXPECT_EQ(pathAt(fe, P, 1000.0).IPATH, 1);
@@ -132,13 +123,13 @@ TEST(PathCode, AtOneBarNoBoundaryIsCrossedBack) {
 
 TEST(PathCode, VolumeTermsVanishAtOneBar) {
   for (double TK : {450.0, 550.0, 650.0, 750.0, 850.0}) {
-    RunState a, b;
+    MineralRun a, b;
     addMineral(a, fiveStep());
     Mineral m = fiveStep();
     m.V = 10.0;
     for (Transition& t : m.tr) t.VTR = 3.0;
     addMineral(b, m);
-    const MinEntry ma = minerlAt(a, 1.0, TK), mb = minerlAt(b, 1.0, TK);
+    const SpeciesProps ma = minerlAt(a, 1.0, TK), mb = minerlAt(b, 1.0, TK);
     EXPECT_EQ(ma.G, mb.G) << TK;
     EXPECT_EQ(ma.H, mb.H) << TK;
     EXPECT_EQ(ma.S, mb.S) << TK;
@@ -151,44 +142,49 @@ TEST(PathCode, ThreeBoundariesKeepTheTwoBoundaryCode) {
                            std::string(15, 'X') + "\r\n";
   const std::pair<double, int> cases[] = {{650, 6}, {750, 9}, {850, 12}};
   for (auto [TK, code] : cases) {
-    RunState rs;
+    MineralRun rs;
     addMineral(rs, fiveStep());
-    std::ostringstream rep;
-    rs.io.report = fio::RecordWriter(&rep);
     EXPECT_EQ(pathAt(rs, 3001.0, TK).IPATH, code);
-    EXPECT_EQ(rep.str(), line);
-    const MinEntry m = minerlAt(rs, 3001.0, TK);
+    ASSERT_EQ(rs.text.notes.size(), 1u);
+    EXPECT_EQ(rs.text.notes[0].kind, NoteKind::ThreeBoundaries);
+    // the line the report layer writes for it
+    EXPECT_EQ(rs.text.report.str(), line);
+    const SpeciesProps m = minerlAt(rs, 3001.0, TK);
     EXPECT_TRUE(std::isfinite(m.G) && std::isfinite(m.H) && std::isfinite(m.V));
   }
 }
 
 TEST(PathCode, CrossedSlopesLineOncePerCall) {
-  RunState rs;
+  MineralRun rs;
   Mineral m = fiveStep();
   m.tr.resize(2);
   m.tr[0].SLOPE = 1.0;  // 400 K + 1 K per bar
   m.tr[1] = {{}, 600.0, 50.0, 0.0, 0.0};  // stays at 600 K
   addMineral(rs, m);
-  std::ostringstream rep;
-  rs.io.report = fio::RecordWriter(&rep);
   pathAt(rs, 50.0, 700.0);
-  EXPECT_EQ(rep.str(), "");
+  EXPECT_TRUE(rs.text.notes.empty());
+  EXPECT_EQ(rs.text.report.str(), "");
   const std::string line = "     " + std::string(50, 'X') + " CLAPYRON SLOPES HAVE CROSSED " + std::string(40, 'X');
   pathAt(rs, 201.0, 700.0);  // 700 K against 600 K: crossed
-  EXPECT_EQ(rep.str(), "\r\n" + line + "\r\n");
+  ASSERT_EQ(rs.text.notes.size(), 1u);
+  EXPECT_EQ(rs.text.notes[0].kind, NoteKind::SlopesCrossed);
+  // the line the report layer writes for it
+  EXPECT_EQ(rs.text.report.str(), "\r\n" + line + "\r\n");
   minerlAt(rs, 301.0, 700.0);
-  EXPECT_EQ(count(rep.str(), "CLAPYRON SLOPES HAVE CROSSED"), 2u);
+  EXPECT_EQ(rs.text.count(NoteKind::SlopesCrossed), 2u);
+  EXPECT_EQ(rs.text.notes.size(), 2u);
+  EXPECT_EQ(count(rs.text.report.str(), "CLAPYRON SLOPES HAVE CROSSED"), 2u);
 }
 
 TEST(PathCode, NearATransitionTemperature) {
-  RunState rs;
+  MineralRun rs;
   Mineral m = fiveStep();
   addMineral(rs, m);
   const std::pair<double, int> cases[] = {{376.0, 1}, {375.0, 0}, {424.9, 1}, {425.0, 0}, {450.0, 0}, {790.0, 1}};
   for (auto [TK, near] : cases) {
-    rs.pass.INEAR = 0;
+    rs.near = false;
     pathAt(rs, 5000.0, TK);  // the 1-bar temperatures decide
-    EXPECT_EQ(rs.pass.INEAR, near) << TK;
+    EXPECT_EQ(rs.near ? 1 : 0, near) << TK;
   }
 }
 
@@ -202,12 +198,12 @@ Mineral oneStep(int id = 1591) {
 }
 
 TEST(Phtran, CodeThreeIntegratesAcrossTheTransition) {
-  RunState rs;
+  MineralRun rs;
   const Mineral d = oneStep();
   addMineral(rs, d);
   const double P = 1001.0, TK = 700.0;
   ASSERT_EQ(pathAt(rs, P, TK).IPATH, 3);
-  const MinEntry m = minerlAt(rs, P, TK);
+  const SpeciesProps m = minerlAt(rs, P, TK);
   const Cp a = d.cp, b = d.tr[0].above;
   const double SI = CPINT(a.a, a.b, a.c, a.d, a.e, TR, 600.0) + CPINT(b.a, b.b, b.c, b.d, b.e, 600.0, TK);
   const double SJ = CPTINT(a.a, a.b, a.c, a.d, a.e, TR, 600.0) + CPTINT(b.a, b.b, b.c, b.d, b.e, 600.0, TK);
@@ -220,17 +216,17 @@ TEST(Phtran, CodeThreeIntegratesAcrossTheTransition) {
 }
 
 TEST(Phtran, CodeTwoDiffersFromCodeThreeOnlyInTheCrossedBoundary) {
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, oneStep());
   const double P = 1001.0, TK = 620.0;
   PathResult path = pathAt(rs, P, TK);
   ASSERT_EQ(path.IPATH, 2);
   ASSERT_NEAR(path.tt(1), 650.0, 1e-9);
-  PHTRAN(rs, 1, 1, 1, path);
-  const MinEntry c2 = rs.mindat(1);
+  PHTRAN(rs.r, P, TK, 1, 1, 1, path, rs.out(1));
+  const SpeciesProps c2 = rs.out(1);
   path.IPATH = 3;
-  PHTRAN(rs, 1, 1, 1, path);
-  const MinEntry c3 = rs.mindat(1);
+  PHTRAN(rs.r, P, TK, 1, 1, 1, path, rs.out(1));
+  const SpeciesProps c3 = rs.out(1);
   const double PB = 1.0 + (P - 1.0) * (TK - 600.0) / (path.tt(1) - 600.0);
   const double GX = (1.0 - TK / 600.0) * 500.0;
   const double dVTP = F * 0.8 * (P - PB);
@@ -250,11 +246,11 @@ TEST(Phtran, PseudoTransitionIsContinuousInTemperature) {
       const Transition& t = d.tr[l];
       if (t.HTR != 0 || t.VTR != 0 || d.id == 1557) continue;
       ++checked;
-      RunState rs;
+      MineralRun rs;
       addMineral(rs, d);
       for (double P : {1.0, 3000.0}) {
         const double eps = 1e-7 * t.TTR;
-        const MinEntry lo = minerlAt(rs, P, t.TTR - eps), at = minerlAt(rs, P, t.TTR),
+        const SpeciesProps lo = minerlAt(rs, P, t.TTR - eps), at = minerlAt(rs, P, t.TTR),
                        hi = minerlAt(rs, P, t.TTR + eps);
         const double tol = 1e-9 * std::abs(d.G0) + 1e-6;
         SCOPED_TRACE(testing::Message() << d.name << " at " << t.TTR << " K, P=" << P);
@@ -270,25 +266,23 @@ TEST(Phtran, PseudoTransitionIsContinuousInTemperature) {
 
 // G on both sides of a boundary at temperature B (pressure P fixed): the jump
 // once the slope -S on each side is taken off.
-double jumpInT(RunState& rs, double P, double B) {
+double jumpInT(MineralRun& rs, double P, double B) {
   const double eps = 1e-6;
-  const MinEntry lo = minerlAt(rs, P, B - eps), hi = minerlAt(rs, P, B + eps);
+  const SpeciesProps lo = minerlAt(rs, P, B - eps), hi = minerlAt(rs, P, B + eps);
   return hi.G - lo.G + (hi.S + lo.S) * eps;
 }
 
 // The same along the isotherm TK across the boundary pressure B, with the
 // slope V f on each side.
-double jumpInP(RunState& rs, double TK, double B) {
+double jumpInP(MineralRun& rs, double TK, double B) {
   const double d = 1e-7 * B;
-  const MinEntry lo = minerlAt(rs, B - d, TK), hi = minerlAt(rs, B + d, TK);
+  const SpeciesProps lo = minerlAt(rs, B - d, TK), hi = minerlAt(rs, B + d, TK);
   return hi.G - lo.G - (hi.V + lo.V) * F * d;
 }
 
 TEST(Phtran, GibbsEnergyContinuousAcrossEveryBoundaryOfFiveTransitions) {
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, fiveStep());
-  std::ostringstream rep;
-  rs.io.report = fio::RecordWriter(&rep);
   const double ref = -530000.0 + 500000.0 - TR * 40.0;
   for (double P : {1.0, 1001.0, 1501.0}) {
     std::set<double> bounds;
@@ -298,7 +292,7 @@ TEST(Phtran, GibbsEnergyContinuousAcrossEveryBoundaryOfFiveTransitions) {
     }
     for (double B : bounds) EXPECT_NEAR(jumpInT(rs, P, B), 0.0, 1e-5) << "P=" << P << " TK=" << B;
     for (double TK = 310; TK < 1100; TK += 3.7) {
-      const MinEntry m = minerlAt(rs, P, TK);
+      const SpeciesProps m = minerlAt(rs, P, TK);
       EXPECT_NEAR(m.H - TK * m.S - m.G, ref, 1e-6) << "P=" << P << " TK=" << TK;
     }
   }
@@ -310,18 +304,19 @@ TEST(Phtran, GibbsEnergyContinuousAcrossEveryBoundaryOfFiveTransitions) {
       EXPECT_NEAR(jumpInP(rs, TK, B), 0.0, 1e-5) << "TK=" << TK << " P=" << B;
     }
   }
-  EXPECT_EQ(count(rep.str(), "3 TRANSITION BOUNDARIES"), 0u);
+  EXPECT_EQ(rs.text.count(NoteKind::ThreeBoundaries), 0u);
+  EXPECT_EQ(count(rs.text.report.str(), "3 TRANSITION BOUNDARIES"), 0u);
 }
 
 TEST(Phtran, UnmovedBoundaryMetExactlyAtItsTemperature) {
   for (double P : {1.0, 301.0}) {
-    RunState rs;
+    MineralRun rs;
     Mineral m = fiveStep();
     m.tr[1].SLOPE = 0, m.tr[1].VTR = 0;  // boundary 2 stays at 500 K
     addMineral(rs, m);
     ASSERT_EQ(pathAt(rs, P, 500.0).IPATH, 5) << P;
-    const MinEntry at = minerlAt(rs, P, 500.0);
-    const MinEntry lo = minerlAt(rs, P, 500.0 - 1e-7), hi = minerlAt(rs, P, 500.0 + 1e-7);
+    const SpeciesProps at = minerlAt(rs, P, 500.0);
+    const SpeciesProps lo = minerlAt(rs, P, 500.0 - 1e-7), hi = minerlAt(rs, P, 500.0 + 1e-7);
     ASSERT_TRUE(std::isfinite(at.G) && std::isfinite(at.H) && std::isfinite(at.S) && std::isfinite(at.V)) << P;
     EXPECT_NEAR(at.G, lo.G, 1e-4) << P;
     EXPECT_NEAR(at.G, hi.G, 1e-4) << P;
@@ -332,15 +327,14 @@ TEST(Phtran, UnmovedBoundaryMetExactlyAtItsTemperature) {
 }
 
 TEST(Phtran, DoubleCrossingWithAnUnmovedUpperBoundaryStaysFinite) {
-  RunState rs;
+  MineralRun rs;
   Mineral m = fiveStep();
   m.tr[1].SLOPE = 0, m.tr[1].VTR = 0;
   addMineral(rs, m);
-  std::ostringstream rep;
-  rs.io.report = fio::RecordWriter(&rep);
   ASSERT_EQ(pathAt(rs, 2001.0, 550.0).IPATH, 6);
-  EXPECT_EQ(count(rep.str(), "CLAPYRON SLOPES HAVE CROSSED"), 1u);
-  const MinEntry e = minerlAt(rs, 2001.0, 550.0);
+  EXPECT_EQ(rs.text.count(NoteKind::SlopesCrossed), 1u);
+  EXPECT_EQ(count(rs.text.report.str(), "CLAPYRON SLOPES HAVE CROSSED"), 1u);
+  const SpeciesProps e = minerlAt(rs, 2001.0, 550.0);
   EXPECT_TRUE(std::isfinite(e.G) && std::isfinite(e.H) && std::isfinite(e.S) && std::isfinite(e.V));
 }
 
@@ -359,17 +353,17 @@ double correctionVolume(double P, double TK) {
 }
 
 TEST(Quartz1557, VolumeJustBelowAndAboveTheBuiltInBoundary) {
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, quartz(1557));
   for (double TK : {873.15, 1000.0}) {
     const double PBQ = (TK - 848.0) * 38.5 + 1.0;
     ASSERT_EQ(pathAt(rs, PBQ, TK).IPATH, 3);
-    const MinEntry below = minerlAt(rs, PBQ * (1 - 1e-9), TK), above = minerlAt(rs, PBQ * (1 + 1e-9), TK);
+    const SpeciesProps below = minerlAt(rs, PBQ * (1 - 1e-9), TK), above = minerlAt(rs, PBQ * (1 + 1e-9), TK);
     EXPECT_DOUBLE_EQ(below.V, 22.688 + sp(1.032f)) << TK;
     EXPECT_NEAR(above.V, 22.688 + correctionVolume(PBQ, TK), 1e-9) << TK;
     EXPECT_NEAR(above.G, below.G, 1e-4) << TK;
     // beta quartz below the boundary pressure: 290 cal and 290/848 cal/K above alpha.
-    const MinEntry at = minerlAt(rs, PBQ, TK);
+    const SpeciesProps at = minerlAt(rs, PBQ, TK);
     EXPECT_NEAR(at.G, below.G, 1e-4) << TK;
     EXPECT_NEAR(at.S, below.S, 1e-9) << TK;
     EXPECT_NEAR(at.H, below.H, 1e-4) << TK;
@@ -378,14 +372,14 @@ TEST(Quartz1557, VolumeJustBelowAndAboveTheBuiltInBoundary) {
 }
 
 TEST(Quartz1557, ContinuousInTemperatureAndPressure) {
-  RunState rs;
+  MineralRun rs;
   addMineral(rs, quartz(1557));
   const double ref = -217650.0 + 204646.0 - TR * 9.88;
   for (double P : {1.0, 386.0, 5000.0, 20000.0}) {
     EXPECT_NEAR(jumpInT(rs, P, 848.0), 0.0, 1e-5) << P;                         // the 1-bar break
     EXPECT_NEAR(jumpInT(rs, P, 848.0 + (P - 1.0) / 38.5), 0.0, 1e-5) << P;     // alpha-beta
     for (double TK = 700; TK < 1600; TK += 11.3) {
-      const MinEntry m = minerlAt(rs, P, TK);
+      const SpeciesProps m = minerlAt(rs, P, TK);
       EXPECT_NEAR(m.H - TK * m.S - m.G, ref, 1e-7) << P << " " << TK;
     }
   }
@@ -395,17 +389,17 @@ TEST(Quartz1557, ContinuousInTemperatureAndPressure) {
 TEST(Quartz1557, CodeTwoFollowsTheBuiltInBoundaryToo) {
   // A record whose first boundary moves (not the shipped one) gives code 2;
   // the mineral then follows the same built-in boundary as with code 3.
-  RunState rs;
+  MineralRun rs;
   Mineral m = quartz(1557);
   m.tr[0].SLOPE = 10.0;
   addMineral(rs, m);
-  RunState rs3;
+  MineralRun rs3;
   addMineral(rs3, quartz(1557));
   for (double P : {500.0, 1500.0}) {
     const double TK = 880.0;  // PBQ = 1233 bar
     ASSERT_EQ(pathAt(rs, P, TK).IPATH, 2);
     ASSERT_EQ(pathAt(rs3, P, TK).IPATH, 3);
-    const MinEntry a = minerlAt(rs, P, TK), b = minerlAt(rs3, P, TK);
+    const SpeciesProps a = minerlAt(rs, P, TK), b = minerlAt(rs3, P, TK);
     EXPECT_NEAR(a.G, b.G, 1e-8) << P;
     EXPECT_NEAR(a.H, b.H, 1e-8) << P;
     EXPECT_NEAR(a.S, b.S, 1e-12) << P;
@@ -414,7 +408,7 @@ TEST(Quartz1557, CodeTwoFollowsTheBuiltInBoundaryToo) {
 }
 
 TEST(Quartz1505, FixedVolumeChangeAndTheLowPressureCorrection) {
-  RunState rs;
+  MineralRun rs;
   Mineral m = quartz(1505);
   m.tr[0].HTR = 290.0, m.tr[0].VTR = 2.0, m.tr[0].SLOPE = 38.5;
   addMineral(rs, m);
@@ -433,7 +427,7 @@ TEST(Quartz1505, FixedVolumeChangeAndTheLowPressureCorrection) {
   const double ref = -217650.0 + 204646.0 - TR * 9.88;
   for (double p : {1.0, 500.0, 2500.0, 8000.0}) {
     for (double tk : {600.0, 850.0, 900.0, 1200.0}) {
-      const MinEntry e = minerlAt(rs, p, tk);
+      const SpeciesProps e = minerlAt(rs, p, tk);
       EXPECT_NEAR(e.H - tk * e.S - e.G, ref, 1e-7) << p << " " << tk;
     }
   }
@@ -444,10 +438,8 @@ TEST(Quartz1505, FixedVolumeChangeAndTheLowPressureCorrection) {
 TEST(Phtran, ShippedTransitionMineralsAreContinuousAtEveryBoundary) {
   const ShippedDatabase db = shippedDatabase();
   for (const Mineral& d : db.transitionMinerals) {
-    RunState rs;
+    MineralRun rs;
     addMineral(rs, d);
-    std::ostringstream rep;
-    rs.io.report = fio::RecordWriter(&rep);
     const double tol = 1e-10 * std::abs(d.G0) + 1e-5;
     // dT/dP of each boundary.
     std::vector<double> r;
@@ -475,7 +467,8 @@ TEST(Phtran, ShippedTransitionMineralsAreContinuousAtEveryBoundary) {
         }
       }
     }
-    EXPECT_EQ(rep.str(), "") << d.name;
+    EXPECT_TRUE(rs.text.notes.empty()) << d.name;
+    EXPECT_EQ(rs.text.report.str(), "") << d.name;
   }
 }
 
@@ -486,70 +479,77 @@ std::string dotzLine(int L) {
          std::string(55, '.') + "\r\n";
 }
 
-// DOTZ before each row of a path through TKs, as the summation calls it.
-std::string table(RunState& rs, double P, const std::vector<double>& tks, double TKOLD = 25.0) {
-  std::ostringstream rep;
-  rs.io.report = fio::RecordWriter(&rep);
-  rs.state.TKOLD = TKOLD;
+// The report of a path through TKs at P: each point's row (of zero
+// properties), which the report layer opens with DOTZ's transition lines.
+std::string table(MineralRun& rs, PathOption path, double P, const std::vector<double>& tks, double TKOLD = 25.0) {
+  TextNotes t;
   for (double TK : tks) {
-    setPoint(rs, P, TK);
-    DOTZ(rs);
-    rs.io.report.record("ROW " + std::to_string(static_cast<int>(TK)));
-    rs.state.TKOLD = TK;
+    writeTableRow(t.out, rs.r, pointAt(P, TK), path, TKOLD, Properties{}, rs.notes());
+    TKOLD = TK;
   }
-  return rep.str();
+  return t.report.str();
+}
+
+// The row alone: the same reaction without transition minerals.
+std::string row(const MineralRun& rs, double P, double TK) {
+  Reaction plain = rs.r;
+  plain.trndat.NTR = 0;
+  TextNotes t;
+  writeTableRow(t.out, plain, pointAt(P, TK), PathOption::Isobars, 25.0, Properties{}, {});
+  return t.report.str();
 }
 
 TEST(Dotz, LineBeforeTheFirstRowAboveATransitionOnARisingIsobar) {
-  RunState rs;
-  rs.pass.ICON = 1;
+  MineralRun rs;
   addMineral(rs, quartz(1557));
   const std::vector<double> up = {773.15, 823.15, 873.15, 923.15};
-  EXPECT_EQ(table(rs, 1.0, up), "ROW 773\r\nROW 823\r\n" + dotzLine(1) + "ROW 873\r\nROW 923\r\n");
+  EXPECT_EQ(table(rs, PathOption::Isobars, 1.0, up),
+            row(rs, 1.0, 773.15) + row(rs, 1.0, 823.15) + dotzLine(1) + row(rs, 1.0, 873.15) + row(rs, 1.0, 923.15));
   // A row exactly at the transition temperature is neither below nor above it.
-  EXPECT_EQ(count(table(rs, 1.0, {823.15, 848.0, 873.15}), "TRANSITION NO."), 0u);
+  EXPECT_EQ(count(table(rs, PathOption::Isobars, 1.0, {823.15, 848.0, 873.15}), "TRANSITION NO."), 0u);
   const std::vector<double> down(up.rbegin(), up.rend());
-  EXPECT_EQ(count(table(rs, 1.0, down, 973.15), "TRANSITION NO."), 0u);
+  EXPECT_EQ(count(table(rs, PathOption::Isobars, 1.0, down, 973.15), "TRANSITION NO."), 0u);
 }
 
 TEST(Dotz, EveryTransitionCrossedInOneStepAtItsPressure) {
-  RunState rs;
-  rs.pass.ICON = 2;
+  MineralRun rs;
   addMineral(rs, quartz(1557));
   addMineral(rs, fiveStep());
   // fiveStep at 1001 bars: 500 ... 900 K; quartz stays at 848 K.
-  EXPECT_EQ(table(rs, 1001.0, {450.0, 860.0}),
-            "ROW 450\r\n" + dotzLine(1) + dotzLine(1) + dotzLine(2) + dotzLine(3) + dotzLine(4) + "ROW 860\r\n");
-  EXPECT_EQ(table(rs, 1001.0, {855.0, 899.0}, 850.0), "ROW 855\r\nROW 899\r\n");
+  EXPECT_EQ(table(rs, PathOption::Isotherms, 1001.0, {450.0, 860.0}),
+            row(rs, 1001.0, 450.0) + dotzLine(1) + dotzLine(1) + dotzLine(2) + dotzLine(3) + dotzLine(4) +
+                row(rs, 1001.0, 860.0));
+  EXPECT_EQ(table(rs, PathOption::Isotherms, 1001.0, {855.0, 899.0}, 850.0),
+            row(rs, 1001.0, 855.0) + row(rs, 1001.0, 899.0));
 }
 
 TEST(Dotz, NothingForArbitraryPairsSearchesAndAFreshPath) {
   struct Case {
-    int ICON, ITEQ, NTR;
+    PathOption path;
+    int ITEQ, NTR;
     double TKOLD;
   };
-  const Case cases[] = {{6, 0, 1, 800.0}, {1, 1, 1, 800.0}, {1, 0, 1, -1.0}, {1, 0, 0, 800.0}};
+  const Case cases[] = {{PathOption::Points, 0, 1, 800.0},
+                        {PathOption::Isobars, 1, 1, 800.0},
+                        {PathOption::Isobars, 0, 1, -1.0},
+                        {PathOption::Isobars, 0, 0, 800.0}};
   for (const Case& c : cases) {
-    RunState rs;
+    MineralRun rs;
     addMineral(rs, quartz(1557));
-    rs.pass.ICON = c.ICON, rs.modes.ITEQ = c.ITEQ, rs.trndat.NTR = c.NTR;
-    std::ostringstream rep;
-    rs.io.report = fio::RecordWriter(&rep);
-    rs.state.TKOLD = c.TKOLD;
-    setPoint(rs, 1.0, 900.0);
-    DOTZ(rs);
-    EXPECT_EQ(rep.str(), "") << c.ICON << c.ITEQ << c.NTR;
+    rs.r.modes.ITEQ = c.ITEQ, rs.r.trndat.NTR = c.NTR;
+    EXPECT_EQ(table(rs, c.path, 1.0, {900.0}, c.TKOLD), row(rs, 1.0, 900.0))
+        << static_cast<int>(c.path) << c.ITEQ << c.NTR;
   }
 }
 
 TEST(Dotz, ZeroEnthalpyBoundaryWithNegativeSlopeIsFinite) {
-  RunState rs;
-  rs.pass.ICON = 1;
+  MineralRun rs;
   Mineral m = fiveStep();
   m.tr.resize(1);
   m.tr[0] = {{}, 600.0, 0.0, 0.0, -3.0};  // reaches the Clapeyron form in CLAP
   addMineral(rs, m);
-  EXPECT_EQ(table(rs, 2000.0, {590.0, 610.0}), "ROW 590\r\n" + dotzLine(1) + "ROW 610\r\n");
+  EXPECT_EQ(table(rs, PathOption::Isobars, 2000.0, {590.0, 610.0}),
+            row(rs, 2000.0, 590.0) + dotzLine(1) + row(rs, 2000.0, 610.0));
 }
 
 }  // namespace
