@@ -21,4 +21,6 @@ PYBIND11_MODULE(kwolan, m) {
     }
   });
   kw::python::bindDatabase(m);
+  kw::python::bindResults(m);
+  kw::python::bindReaction(m);
 }

@@ -1,0 +1,219 @@
+#include "python/points.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <sstream>
+#include <thread>
+
+#include "core/notes.h"
+#include "core/single.h"
+#include "evaluator/evaluate.h"
+#include "teqsearch/search.h"
+
+namespace kw::python {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::string number(double v) {
+  std::ostringstream os;
+  os << v;
+  return os.str();
+}
+
+double value(const Note& n, std::size_t i) {
+  if (i >= n.values.size()) return kNaN;
+  if (const auto* d = std::get_if<double>(&n.values[i])) return *d;
+  return static_cast<double>(std::get<std::int64_t>(n.values[i]));
+}
+
+// The note in words; empty for the trace, which the module does not keep.
+std::string noteText(const Note& n) {
+  switch (n.kind) {
+    case NoteKind::Trace:
+      return "";
+    case NoteKind::DensityNotConverged:
+      return "the density of water did not converge (T = " + number(value(n, 0)) + " K, P = " +
+             number(value(n, 1)) + " bars, density " + number(value(n, 2)) + ")";
+    case NoteKind::SlopesCrossed:
+      return "two transition boundaries of a mineral have crossed at this pressure";
+    case NoteKind::ThreeBoundaries:
+      return "the pressure integral of a mineral would cross a third transition boundary back";
+    case NoteKind::FluidBelowRange:
+      return "the CO2-H2O fluid is not computed at or below 600 K";
+    case NoteKind::FluidAboveRange:
+      return "the CO2-H2O fluid is not computed above 1050 degrees C";
+    case NoteKind::AboveDataLimit:
+      return "the data of participant " + number(value(n, 0)) + " hold only up to " + number(value(n, 1)) + " K";
+  }
+  return "";
+}
+
+// Why the tables would leave out the row of this point; empty when they
+// write it.
+std::string skipReason(const Reaction& r, const Properties& p) {
+  bool finite = p.finite();
+  if (r.rxn.NGAS > 0) {
+    for (int K = 1; K <= r.rxn.NGAS; ++K) finite = finite && std::isfinite(p.FUGC(K));
+  } else if (r.hasWater()) {
+    finite = finite && std::isfinite(p.waterFugacity);
+  }
+  if (!finite) return "no finite result at this point -- row skipped";
+  if (r.rxn.NGAS > 0 && p.nearTransition)
+    return "within 25 K of a transition temperature of a mineral: the tables leave out rows with gases there";
+  if (r.rxn.NGAS > 0 && p.highPressureWater)
+    return "water from the high-pressure model: the tables leave out rows with gases there";
+  return "";
+}
+
+std::string dielectricText(const FirMsg& f) {
+  return "out of the region of the dielectric constant: its last value stands (" + number(f.TFIR) +
+         " degrees C, " + number(f.PFIR / 1000.0) + " kbar, E = " + number(f.EFIR) + ")";
+}
+
+// Runs work(begin, end) on `threads` contiguous parts of [0, count), each
+// on a thread of its own (on this one when there is one part); the first
+// failure is thrown once every part has ended.
+template <class Work>
+void inParts(std::size_t count, int threads, const Work& work) {
+  const std::size_t parts = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), 1,
+                                                    std::max<std::size_t>(count, 1));
+  if (parts == 1) {
+    work(std::size_t{0}, count, std::size_t{0});
+    return;
+  }
+  std::vector<std::exception_ptr> errors(parts);
+  std::vector<std::thread> pool;
+  pool.reserve(parts);
+  for (std::size_t k = 0; k < parts; ++k) {
+    const std::size_t begin = count * k / parts, end = count * (k + 1) / parts;
+    pool.emplace_back([&work, &errors, begin, end, k] {
+      try {
+        work(begin, end, k);
+      } catch (...) {
+        errors[k] = std::current_exception();
+      }
+    });
+  }
+  for (auto& t : pool) t.join();
+  for (auto& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
+// Notes of each part, joined in the order of the points.
+std::vector<PointNote> joined(std::vector<std::vector<PointNote>>& parts) {
+  std::vector<PointNote> all;
+  for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The notes of one point, each text once (a search raises the same note at
+// many trials).
+void keepNotes(NoteList& list, std::size_t point, std::vector<PointNote>& out) {
+  const std::size_t first = out.size();
+  for (const Note& n : list.notes) {
+    std::string text = noteText(n);
+    bool seen = text.empty();
+    for (std::size_t k = first; k < out.size() && !seen; ++k) seen = out[k].text == text;
+    if (!seen) out.push_back({point, std::move(text)});
+  }
+  list.notes.clear();
+}
+
+void storeRow(const Reaction& r, const Properties& p, std::size_t i, PointTable& t, std::vector<PointNote>& notes) {
+  if (r.rxn.NAQ > 0 && p.dielectric.outside) notes.push_back({i, dielectricText(p.dielectric)});
+  if (std::string why = skipReason(r, p); !why.empty()) {
+    notes.push_back({i, std::move(why)});
+    return;  // the columns stay NaN
+  }
+  t.dCp[i] = p.dCp;
+  t.dH[i] = p.dH;
+  t.dS[i] = p.dS;
+  t.dG[i] = p.dG;
+  t.dV[i] = p.dV;
+  t.lnK[i] = p.lnK;
+  t.logK[i] = logK(p.lnK);
+  t.waterFugacity[i] = r.hasWater() ? p.waterFugacity : kNaN;
+  for (int K = 1; K <= t.ngas; ++K) t.fugacity[i * t.ngas + (K - 1)] = p.FUGC(K);
+}
+
+PointTable emptyTable(const Reaction& r, std::size_t count) {
+  PointTable t;
+  t.count = count;
+  t.ngas = r.rxn.NGAS;
+  for (auto* c : {&t.dCp, &t.dH, &t.dS, &t.dG, &t.dV, &t.lnK, &t.logK, &t.waterFugacity}) c->assign(count, kNaN);
+  t.fugacity.assign(count * static_cast<std::size_t>(t.ngas), kNaN);
+  return t;
+}
+
+std::string searchFailure(const SearchResult& s, double lnK) {
+  switch (s.outcome) {
+    case SearchOutcome::Found:
+      return "";
+    case SearchOutcome::NotFinite:
+      return "ln K is not finite at " + number(s.trialT) + " degrees C";
+    case SearchOutcome::NotBracketed:
+      return "ln K of " + number(lnK) + " not between " + number(s.TLO) + " and " + number(s.THI) +
+             " degrees C (ln K " + number(s.Y1) + " and " + number(s.Y2) + ")";
+    case SearchOutcome::EndOnTarget:
+      return "an end of the temperature range lies on the target";
+  }
+  return "";
+}
+
+}  // namespace
+
+double logK(double lnK) { return lnK / sp(2.303f); }
+
+PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, std::size_t count, int threads) {
+  PointTable table = emptyTable(r, count);
+  std::vector<std::vector<PointNote>> notes(static_cast<std::size_t>(std::max(threads, 1)));
+  inParts(count, threads, [&](std::size_t begin, std::size_t end, std::size_t part) {
+    EvalMemory memory(r);
+    NoteList list;
+    const Notes sink(&list);
+    evaluateReference(r, memory, sink);
+    list.notes.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+      const Properties p = evaluateAt(r, P[i], T[i], memory, sink);
+      keepNotes(list, i, notes[part]);
+      storeRow(r, p, i, table, notes[part]);
+    }
+  });
+  table.notes = joined(notes);
+  return table;
+}
+
+std::vector<double> searchPoints(const Reaction& r, const SearchSpec& spec, const double* P, const double* xco2,
+                                 const double* lnK, std::size_t count, int threads, std::vector<PointNote>& notes) {
+  std::vector<double> teq(count, kNaN);
+  std::vector<std::vector<PointNote>> parts(static_cast<std::size_t>(std::max(threads, 1)));
+  inParts(count, threads, [&](std::size_t begin, std::size_t end, std::size_t part) {
+    EvalMemory memory(r);
+    NoteList list;
+    const Notes sink(&list);
+    evaluateReference(r, memory, sink);
+    list.notes.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+      // above 10 kbar liquid water comes from the high-pressure model, as in
+      // the program's series
+      memory.reaction.highPressureWater = r.hasWater() && P[i] > kHighPressure;
+      const SearchResult s =
+          spec.kind == SearchKind::Plain
+              ? searchPlain(r, P[i], spec.TLO, spec.THI, lnK[i], memory, sink)
+              : searchGas(r, P[i], spec.PFRAC, xco2[i], spec.TLO, spec.THI, lnK[i], memory, sink);
+      keepNotes(list, i, parts[part]);
+      if (s.outcome == SearchOutcome::Found)
+        teq[i] = s.T;
+      else
+        parts[part].push_back({i, searchFailure(s, lnK[i])});
+    }
+  });
+  notes = joined(parts);
+  return teq;
+}
+
+}  // namespace kw::python
