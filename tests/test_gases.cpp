@@ -6,14 +6,33 @@
 #include <sstream>
 #include <vector>
 
+#include "core/notes.h"
+#include "core/reaction.h"
 #include "fortio/single.h"
 #include "gases/fugacity.h"
 #include "gases/gases.h"
 #include "gases/kerjak.h"
 #include "minerals/minerals.h"
+#include "report/report.h"
 
 namespace kw {
 namespace {
+
+// The notes the models raise: kept in a list (the trace apart) and written
+// by the report layer to a console held in a string.
+struct TextNotes : NoteSink {
+  std::ostringstream console;
+  fio::ConsoleWriter consoleWriter{&console};
+  fio::RecordWriter reportWriter, plotWriter;
+  Report out{consoleWriter, reportWriter, plotWriter};
+  ReportNotes text{out};
+  std::vector<NoteKind> kinds;  // of every note but the trace
+
+  void note(const Note& n) override {
+    if (n.kind != NoteKind::Trace) kinds.push_back(n.kind);
+    text.note(n);
+  }
+};
 
 enum class Model { One, H2, RkCo2, RkRow, KjCo2, KjH2o, KjLow };
 
@@ -69,18 +88,17 @@ TEST(Fcoeff, EachRegionUsesItsModel) {
   };
   for (const FCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "INX=" << c.inx << " P=" << c.P << " TK=" << c.TK << " MODEQ=" << c.modeq);
-    RunState rs;
-    std::ostringstream os;
-    rs.io.console = fio::ConsoleWriter(&os);
-    rs.modes.MODEQ = c.modeq;
-    rs.modes.XCO2 = c.xco2;
-    rs.modes.PHI1 = kSentinel;
-    rs.modes.PHI2 = kSentinel;
-    const double phi = FCOEFF(rs, c.TK, c.P, c.inx);
+    GasMemory gm;
+    TextNotes tn;
+    gm.XCO2 = c.xco2;
+    gm.PHI1 = kSentinel;
+    gm.PHI2 = kSentinel;
+    const double phi = FCOEFF(c.modeq, c.TK, c.P, c.inx, gm, Notes(&tn));
+    const std::string os = tn.console.str();
     double x = c.xco2;
     if (c.modeq != 3 && c.inx == 5) x = 1.0;
     if (c.modeq != 3 && c.inx == 1) x = 0.0;
-    EXPECT_EQ(rs.modes.XCO2, x);
+    EXPECT_EQ(gm.XCO2, x);
     const double rk5 = REDKW(c.TK, c.P, 0.0, 0.0, 5);
     bool phi1Set = false, phi2Set = false;
     switch (c.model) {
@@ -93,41 +111,44 @@ TEST(Fcoeff, EachRegionUsesItsModel) {
         break;
       case Model::RkCo2:
         EXPECT_EQ(phi, rk5);
-        EXPECT_NE(phi, KERJAK(std::max(c.TK, 600.5), c.P, 1.0, nullptr).G1);
+        EXPECT_NE(phi, KERJAK(std::max(c.TK, 600.5), c.P, 1.0).G1);
         break;
       case Model::RkRow:
         EXPECT_EQ(phi, REDKW(c.TK, c.P, critTemp(c.inx), critPres(c.inx), c.inx));
         EXPECT_NE(phi, 1.0);
         break;
       case Model::KjCo2:
-        EXPECT_EQ(phi, KERJAK(c.TK, c.P, x, nullptr).G1);
+        EXPECT_EQ(phi, KERJAK(c.TK, c.P, x).G1);
         EXPECT_NE(phi, rk5);
-        EXPECT_EQ(rs.modes.PHI1, phi);
+        EXPECT_EQ(gm.PHI1, phi);
         phi1Set = true;
         break;
       case Model::KjH2o:
-        EXPECT_EQ(phi, KERJAK(c.TK, c.P, x, nullptr).G2);
-        EXPECT_EQ(rs.modes.PHI2, phi);
+        EXPECT_EQ(phi, KERJAK(c.TK, c.P, x).G2);
+        EXPECT_EQ(gm.PHI2, phi);
         phi2Set = true;
         break;
       case Model::KjLow:
         EXPECT_EQ(phi, 1.0);
-        EXPECT_EQ(os.str(),
+        EXPECT_EQ(tn.kinds, std::vector<NoteKind>{NoteKind::FluidBelowRange});
+        // the console lines the report layer writes for the note
+        EXPECT_EQ(os,
                   "***WARNING, CO2-H2O PROPERTIES NOT CALC.BELOW\r\n"
                   "325 C. *** SET FUGACITY COEFFICIENTS TO 1.0\r\n");
         if (c.inx == 5) phi1Set = true;
         else phi2Set = true;
-        EXPECT_EQ(c.inx == 5 ? rs.modes.PHI1 : rs.modes.PHI2, 1.0);
+        EXPECT_EQ(c.inx == 5 ? gm.PHI1 : gm.PHI2, 1.0);
         break;
     }
     if (c.model != Model::KjLow) {
-      EXPECT_EQ(os.str(), "");
+      EXPECT_TRUE(tn.kinds.empty());
+      EXPECT_EQ(os, "");
     }
     if (!phi1Set) {
-      EXPECT_EQ(rs.modes.PHI1, kSentinel);
+      EXPECT_EQ(gm.PHI1, kSentinel);
     }
     if (!phi2Set) {
-      EXPECT_EQ(rs.modes.PHI2, kSentinel);
+      EXPECT_EQ(gm.PHI2, kSentinel);
     }
   }
 }
@@ -135,22 +156,19 @@ TEST(Fcoeff, EachRegionUsesItsModel) {
 TEST(Fcoeff, BelowOneHundredBarsEveryGasIsIdeal) {
   for (int inx = -1; inx <= 10; ++inx) {
     for (double TK : {300.0, 650.0, 900.0, 1400.0}) {
-      RunState rs;
-      rs.modes.MODEQ = 3;
-      rs.modes.XCO2 = 0.5;
-      EXPECT_EQ(FCOEFF(rs, TK, 99.9, inx), 1.0) << inx << " " << TK;
+      GasMemory gm;
+      gm.XCO2 = 0.5;
+      EXPECT_EQ(FCOEFF(3, TK, 99.9, inx, gm), 1.0) << inx << " " << TK;
     }
   }
   // At 100 bars the models apply.
   for (int inx : {2, 3, 4, 5, 7, 8, 9}) {
-    RunState rs;
-    rs.modes.MODEQ = 1;
-    EXPECT_NE(FCOEFF(rs, 700.0, 100.0, inx), 1.0) << inx;
+    GasMemory gm;
+    EXPECT_NE(FCOEFF(1, 700.0, 100.0, inx, gm), 1.0) << inx;
   }
-  RunState rs;
-  rs.modes.MODEQ = 3;
-  rs.modes.XCO2 = 0.5;
-  EXPECT_NE(FCOEFF(rs, 700.0, 100.0, 1), 1.0);
+  GasMemory gm;
+  gm.XCO2 = 0.5;
+  EXPECT_NE(FCOEFF(3, 700.0, 100.0, 1, gm), 1.0);
 }
 
 TEST(Fcoeff, WithinRoundingOfTenFiftyCelsiusCo2KeepsItsRedlichKwongValue) {
@@ -158,14 +176,14 @@ TEST(Fcoeff, WithinRoundingOfTenFiftyCelsiusCo2KeepsItsRedlichKwongValue) {
   // window, and just above 1050 C.
   const double TK = 1323.15 + 1e-5;
   ASSERT_LT(TK, sp(1323.15f));
-  RunState rs;
-  std::ostringstream os;
-  rs.io.console = fio::ConsoleWriter(&os);
-  rs.modes.MODEQ = 1;
-  const double phi = FCOEFF(rs, TK, 1000.0, 5);
+  GasMemory gm;
+  TextNotes tn;
+  const double phi = FCOEFF(1, TK, 1000.0, 5, gm, Notes(&tn));
   EXPECT_EQ(phi, REDKW(TK, 1000.0, 0.0, 0.0, 5));
-  EXPECT_EQ(rs.modes.PHI1, phi);
-  EXPECT_EQ(os.str(),
+  EXPECT_EQ(gm.PHI1, phi);
+  EXPECT_EQ(tn.kinds, std::vector<NoteKind>{NoteKind::FluidAboveRange});
+  // the console lines the report layer writes for the note
+  EXPECT_EQ(tn.console.str(),
             "*****************WARNING******************\r\n"
             "1050 CELSIUS IS THE MAXIMUM T FOR CALCULATION\r\n");
 }
@@ -175,16 +193,14 @@ TEST(Fcoeff, RunawayStatesOfTheFluidGiveFiniteCoefficients) {
   // 600-686 K and 100-590 bars: every coefficient finite and positive.
   for (double TK = 601.0; TK <= 689.0; TK += 1.0) {
     for (double P = 100.0; P <= 600.0; P += 7.0) {
-      RunState rs;
-      rs.modes.MODEQ = 1;
-      const double co2 = FCOEFF(rs, TK, P, 5);
+      GasMemory gm;
+      const double co2 = FCOEFF(1, TK, P, 5, gm);
       ASSERT_TRUE(std::isfinite(co2) && co2 > 0.0) << TK << " " << P;
       for (double x : {0.0, 0.2, 0.6}) {
-        RunState r3;
-        r3.modes.MODEQ = 3;
-        r3.modes.XCO2 = x;
-        const double h2o = FCOEFF(r3, TK, P, 1);
-        const double c3 = FCOEFF(r3, TK, P, 5);
+        GasMemory g3;
+        g3.XCO2 = x;
+        const double h2o = FCOEFF(3, TK, P, 1, g3);
+        const double c3 = FCOEFF(3, TK, P, 5, g3);
         ASSERT_TRUE(std::isfinite(h2o) && h2o > 0.0) << TK << " " << P << " " << x;
         ASSERT_TRUE(std::isfinite(c3) && c3 > 0.0) << TK << " " << P << " " << x;
       }
@@ -193,23 +209,21 @@ TEST(Fcoeff, RunawayStatesOfTheFluidGiveFiniteCoefficients) {
 }
 
 TEST(Fcoeff, RepeatedCallsAreIdentical) {
-  RunState rs;
-  rs.modes.MODEQ = 1;
-  const double a = FCOEFF(rs, 873.15, 1000.0, 5);
-  (void)FCOEFF(rs, 675.0, 230.0, 5);
-  (void)FCOEFF(rs, 300.0, 100.0, 3);
-  EXPECT_EQ(FCOEFF(rs, 873.15, 1000.0, 5), a);
+  GasMemory gm;
+  const double a = FCOEFF(1, 873.15, 1000.0, 5, gm);
+  (void)FCOEFF(1, 675.0, 230.0, 5, gm);
+  (void)FCOEFF(1, 300.0, 100.0, 3, gm);
+  EXPECT_EQ(FCOEFF(1, 873.15, 1000.0, 5, gm), a);
   EXPECT_NEAR(a, 1.29, 0.005);
 }
 
 TEST(Fcoeff, TraceLinesOfTheRoutines) {
-  RunState rs;
-  std::ostringstream os;
-  rs.io.console = fio::ConsoleWriter(&os);
-  rs.IDEBUG = 1;
-  (void)FCOEFF(rs, 300.0, 100.0, 3);
-  (void)FCOEFF(rs, 800.0, 1000.0, 2);
-  const std::string s = os.str();
+  GasMemory gm;
+  TextNotes tn;  // the trace goes through the report layer to the console
+  const Notes trace(&tn, true);
+  (void)FCOEFF(0, 300.0, 100.0, 3, gm, trace);
+  (void)FCOEFF(0, 800.0, 1000.0, 2, gm, trace);
+  const std::string s = tn.console.str();
   EXPECT_EQ(s.rfind("ENTERING FCOEFF INX, T& P=  3", 0), 0u) << s;
   for (const char* line : {"ENTERING H2COEF\r\n", "     EXITING H2GOEF\r\n", "     EXITING FCOEFF\r\n",
                            "ENTERING REDKW\r\n", "     EXITING REDKW\r\n"}) {
@@ -285,7 +299,7 @@ TEST(Redkw, GasesWithoutCriticalConstantsAreIdeal) {
 TEST(Redkw, Co2AgreesWithTheFluidModelWhereBothApply) {
   // Two independent descriptions of CO2 near 700 K and 500 bars.
   const double rk = REDKW(700.0, 500.0, 0.0, 0.0, 5);
-  const double kj = KERJAK(700.0, 500.0, 1.0, nullptr).G1;
+  const double kj = KERJAK(700.0, 500.0, 1.0).G1;
   EXPECT_NEAR(rk, kj, 0.03 * kj);
   EXPECT_GT(rk, 1.0);
 }
@@ -307,66 +321,74 @@ TEST(H2coef, LowPressureSlopeIsTheSecondVirialCoefficientOfHydrogen) {
 
 // ---- GAS --------------------------------------------------------------------
 
-void setUpGases(RunState& rs) {
+// A reaction with gases, the memory of the gas models and what GAS returns.
+struct GasRun {
+  Reaction r;
+  GasMemory gm;
+  double PHIW = 0;  // the water model's fugacity coefficient
+  Arr1<SpeciesProps, MXGAS> out;
+  Arr1<double, MXGAS> FUGC;
+  void gas(double TK, double P, const Notes& notes = {}) { GAS(r, P, TK, PHIW, gm, out, FUGC, notes); }
+};
+
+void setUpGases(GasRun& rs) {
   // One mineral, one aqueous species, then three gases: CO2, steam, O2.
-  rs.rxn.NMIN = 1;
-  rs.trndat.NTR = 0;
-  rs.rxn.NAQ = 1;
-  rs.rxn.NGAS = 3;
-  rs.SPEC.IDX(1) = 5;
-  rs.SPEC.IDX(2) = 300;
-  rs.SPEC.IDX(3) = 1305;
-  rs.SPEC.IDX(4) = 1301;
-  rs.SPEC.IDX(5) = 1302;
-  GasEntry co2{10.57, sp(2.1f) * sp(0.001f), -2.06 * 100000.0, 0, 0, -94051.0, 51.085, -94254.0};
-  GasEntry h2o{7.3, sp(2.46f) * sp(0.001f), 0, 0, 0, -57795.9, 45.13, -54630.0};
-  GasEntry o2{7.16, sp(1.0f) * sp(0.001f), -0.4 * 100000.0, 0, 0, 0.0, 49.029, 0.0};
-  rs.gasdat(1) = co2;
-  rs.gasdat(2) = h2o;
-  rs.gasdat(3) = o2;
+  rs.r.rxn.NMIN = 1;
+  rs.r.trndat.NTR = 0;
+  rs.r.rxn.NAQ = 1;
+  rs.r.rxn.NGAS = 3;
+  rs.r.SPEC.IDX(1) = 5;
+  rs.r.SPEC.IDX(2) = 300;
+  rs.r.SPEC.IDX(3) = 1305;
+  rs.r.SPEC.IDX(4) = 1301;
+  rs.r.SPEC.IDX(5) = 1302;
+  GasData co2{10.57, sp(2.1f) * sp(0.001f), -2.06 * 100000.0, 0, 0, -94051.0, 51.085, -94254.0};
+  GasData h2o{7.3, sp(2.46f) * sp(0.001f), 0, 0, 0, -57795.9, 45.13, -54630.0};
+  GasData o2{7.16, sp(1.0f) * sp(0.001f), -0.4 * 100000.0, 0, 0, 0.0, 49.029, 0.0};
+  rs.r.gasdat(1) = co2;
+  rs.r.gasdat(2) = h2o;
+  rs.r.gasdat(3) = o2;
   rs.PHIW = 0.777;
 }
 
 TEST(Gas, ReferenceTemperatureGivesTheReferenceValues) {
   for (double P : {1.0, 1000.0}) {
-    RunState rs;
+    GasRun rs;
     setUpGases(rs);
-    rs.modes.MODEQ = 1;
-    rs.state.TK = sp(298.15f);
-    rs.state.P = P;
-    GAS(rs);
+    rs.r.modes.MODEQ = 1;
+    rs.gas(sp(298.15f), P);
     for (int K = 1; K <= 3; ++K) {
-      const GasEntry& g = rs.gasdat(K);
-      EXPECT_NEAR(g.H, g.H0, 1e-9);
-      EXPECT_NEAR(g.S, g.S0, 1e-12);
-      EXPECT_NEAR(g.G, g.G0, 1e-9);
+      const GasData& d = rs.r.gasdat(K);
+      const SpeciesProps& g = rs.out(K);
+      EXPECT_NEAR(g.H, d.H0, 1e-9);
+      EXPECT_NEAR(g.S, d.S0, 1e-12);
+      EXPECT_NEAR(g.G, d.G0, 1e-9);
     }
   }
 }
 
 TEST(Gas, PropertiesDependOnTemperatureOnlyAndObeyTheGibbsRelations) {
   auto at = [](double TK, double P) {
-    RunState rs;
+    GasRun rs;
     setUpGases(rs);
-    rs.modes.MODEQ = 1;
-    rs.state.TK = TK;
-    rs.state.P = P;
-    GAS(rs);
+    rs.r.modes.MODEQ = 1;
+    rs.gas(TK, P);
     return rs;
   };
   const double TK = 900.0, h = 1e-3;
-  const RunState a = at(TK, 50.0), b = at(TK, 2000.0);
-  const RunState lo = at(TK - h, 50.0), hi = at(TK + h, 50.0);
+  const GasRun a = at(TK, 50.0), b = at(TK, 2000.0);
+  const GasRun lo = at(TK - h, 50.0), hi = at(TK + h, 50.0);
   for (int K = 1; K <= 3; ++K) {
     SCOPED_TRACE(K);
-    const GasEntry& g = a.gasdat(K);
-    EXPECT_EQ(g.H, b.gasdat(K).H);
-    EXPECT_EQ(g.S, b.gasdat(K).S);
-    EXPECT_EQ(g.G, b.gasdat(K).G);
+    const GasData& d = a.r.gasdat(K);
+    const SpeciesProps& g = a.out(K);
+    EXPECT_EQ(g.H, b.out(K).H);
+    EXPECT_EQ(g.S, b.out(K).S);
+    EXPECT_EQ(g.G, b.out(K).G);
     // S = -dG/dT, Cp = dH/dT, and H - TS - G keeps its reference value.
-    EXPECT_NEAR(g.S, -(hi.gasdat(K).G - lo.gasdat(K).G) / (2 * h), 1e-5);
-    EXPECT_NEAR(CPVAL(g.A, g.B, g.C, g.D, g.E, sp(298.15f), TK), (hi.gasdat(K).H - lo.gasdat(K).H) / (2 * h), 1e-5);
-    EXPECT_NEAR(g.H - TK * g.S - g.G, g.H0 - sp(298.15f) * g.S0 - g.G0, 1e-7);
+    EXPECT_NEAR(g.S, -(hi.out(K).G - lo.out(K).G) / (2 * h), 1e-5);
+    EXPECT_NEAR(CPVAL(d.A, d.B, d.C, d.D, d.E, sp(298.15f), TK), (hi.out(K).H - lo.out(K).H) / (2 * h), 1e-5);
+    EXPECT_NEAR(g.H - TK * g.S - g.G, d.H0 - sp(298.15f) * d.S0 - d.G0, 1e-7);
   }
   // Only the fugacity coefficients see the pressure.
   EXPECT_EQ(a.FUGC(1), 1.0);
@@ -377,61 +399,50 @@ TEST(Gas, PropertiesDependOnTemperatureOnlyAndObeyTheGibbsRelations) {
 
 TEST(Gas, FugacityCoefficientsByMode) {
   const double TK = 800.0, P = 1000.0;
-  RunState ref;
-  ref.modes.MODEQ = 1;
-  const double co2 = FCOEFF(ref, TK, P, 5);
-  const double o2 = FCOEFF(ref, TK, P, 2);
+  GasMemory ref;
+  const double co2 = FCOEFF(1, TK, P, 5, ref);
+  const double o2 = FCOEFF(1, TK, P, 2, ref);
 
   {  // Normal execution: steam takes the water model's value, also in PHI1.
-    RunState rs;
+    GasRun rs;
     setUpGases(rs);
-    rs.modes.MODEQ = 1;
-    rs.state.TK = TK;
-    rs.state.P = P;
-    GAS(rs);
+    rs.r.modes.MODEQ = 1;
+    rs.gas(TK, P);
     EXPECT_EQ(rs.FUGC(1), co2);
     EXPECT_EQ(rs.FUGC(2), 0.777);
     EXPECT_EQ(rs.FUGC(3), o2);
-    EXPECT_EQ(rs.modes.PHI1, 0.777);
+    EXPECT_EQ(rs.gm.PHI1, 0.777);
   }
   {  // A single gas: PHI1 is the coefficient of the last gas processed.
-    RunState rs;
+    GasRun rs;
     setUpGases(rs);
-    rs.modes.MODEQ = 2;
-    rs.state.TK = TK;
-    rs.state.P = P;
-    GAS(rs);
+    rs.r.modes.MODEQ = 2;
+    rs.gas(TK, P);
     EXPECT_EQ(rs.FUGC(2), 0.777);
-    EXPECT_EQ(rs.modes.PHI1, o2);
+    EXPECT_EQ(rs.gm.PHI1, o2);
   }
   {  // T-XCO2: steam is a component of the fluid.
-    RunState rs;
+    GasRun rs;
     setUpGases(rs);
-    rs.modes.MODEQ = 3;
-    rs.modes.XCO2 = 0.3;
-    rs.state.TK = TK;
-    rs.state.P = P;
-    GAS(rs);
-    const KerjakResult k = KERJAK(TK, P, 0.3, nullptr);
+    rs.r.modes.MODEQ = 3;
+    rs.gm.XCO2 = 0.3;
+    rs.gas(TK, P);
+    const KerjakResult k = KERJAK(TK, P, 0.3);
     EXPECT_EQ(rs.FUGC(1), k.G1);
     EXPECT_EQ(rs.FUGC(2), k.G2);
-    EXPECT_EQ(rs.modes.PHI1, k.G1);
-    EXPECT_EQ(rs.modes.PHI2, k.G2);
-    EXPECT_EQ(rs.modes.XCO2, 0.3);
+    EXPECT_EQ(rs.gm.PHI1, k.G1);
+    EXPECT_EQ(rs.gm.PHI2, k.G2);
+    EXPECT_EQ(rs.gm.XCO2, 0.3);
   }
 }
 
 TEST(Gas, TraceLines) {
-  RunState rs;
+  GasRun rs;
   setUpGases(rs);
-  std::ostringstream os;
-  rs.io.console = fio::ConsoleWriter(&os);
-  rs.IDEBUG = 1;
-  rs.modes.MODEQ = 1;
-  rs.state.TK = 500.0;
-  rs.state.P = 10.0;
-  GAS(rs);
-  const std::string s = os.str();
+  TextNotes tn;  // the trace goes through the report layer to the console
+  rs.r.modes.MODEQ = 1;
+  rs.gas(500.0, 10.0, Notes(&tn, true));
+  const std::string s = tn.console.str();
   EXPECT_EQ(s.rfind("ENTERING GAS\r\n", 0), 0u);
   const std::string tail = "     EXITING GAS\r\n";
   ASSERT_GE(s.size(), tail.size());
