@@ -6,7 +6,9 @@
 #include <sstream>
 #include <vector>
 
+#include "core/notes.h"
 #include "gases/kerjak.h"
+#include "report/report.h"
 
 namespace kw {
 namespace {
@@ -118,8 +120,8 @@ TEST(KerjakFmix, LnPhiIsTheMoleNumberDerivativeOfTheResidualHelmholtzEnergy) {
 
 TEST(KerjakPure, PureCo2AtSixHundredCelsiusMatchesPublishedValues) {
   // 600 C: 1.29 at 1 kbar, 1.86 at 2 kbar.
-  const KerjakResult k1 = KERJAK(873.15, 1000.0, 1.0, nullptr);
-  const KerjakResult k2 = KERJAK(873.15, 2000.0, 1.0, nullptr);
+  const KerjakResult k1 = KERJAK(873.15, 1000.0, 1.0);
+  const KerjakResult k2 = KERJAK(873.15, 2000.0, 1.0);
   EXPECT_EQ(k1.status, KerjakStatus::Computed);
   EXPECT_NEAR(k1.G1, 1.29, 0.005);
   EXPECT_NEAR(k2.G1, 1.86, 0.005);
@@ -159,8 +161,8 @@ TEST(KerjakPure, EndMembersAreThePureFluidsAndTheirMirrorImages) {
   const Case cases[] = {{700.0, 1000.0}, {873.15, 500.0}, {1100.0, 3000.0}, {650.0, 250.0}};
   for (const Case& cs : cases) {
     SCOPED_TRACE(testing::Message() << "T=" << cs.T << " P=" << cs.P);
-    const KerjakResult co2 = KERJAK(cs.T, cs.P, 1.0, nullptr);
-    const KerjakResult h2o = KERJAK(cs.T, cs.P, 0.0, nullptr);
+    const KerjakResult co2 = KERJAK(cs.T, cs.P, 1.0);
+    const KerjakResult h2o = KERJAK(cs.T, cs.P, 0.0);
     // X = 1: the mixture is pure CO2 and starts from V1.
     EXPECT_NEAR(co2.VM, co2.V1, 0.01);
     EXPECT_NEAR(co2.G1, purePhi(cs.T, cs.P, 1), 2e-4 * co2.G1);
@@ -171,60 +173,75 @@ TEST(KerjakPure, EndMembersAreThePureFluidsAndTheirMirrorImages) {
     EXPECT_EQ(co2.V1, h2o.V1);
     EXPECT_EQ(co2.V2, h2o.V2);
     // The infinitely dilute component is the limit of the mixture.
-    const KerjakResult nearCo2 = KERJAK(cs.T, cs.P, 1.0 - 1e-7, nullptr);
-    const KerjakResult nearH2o = KERJAK(cs.T, cs.P, 1e-7, nullptr);
+    const KerjakResult nearCo2 = KERJAK(cs.T, cs.P, 1.0 - 1e-7);
+    const KerjakResult nearH2o = KERJAK(cs.T, cs.P, 1e-7);
     EXPECT_NEAR(co2.G2, nearCo2.G2, 1e-5 * co2.G2);
     EXPECT_NEAR(h2o.G1, nearH2o.G1, 1e-5 * h2o.G1);
   }
 }
 
 TEST(KerjakState, RepeatedCallsGiveIdenticalResults) {
-  const KerjakResult a = KERJAK(800.0, 1500.0, 0.4, nullptr);
-  (void)KERJAK(650.0, 300.0, 0.9, nullptr);  // a runaway state in between
-  (void)KERJAK(1200.0, 5000.0, 0.1, nullptr);
-  const KerjakResult b = KERJAK(800.0, 1500.0, 0.4, nullptr);
+  const KerjakResult a = KERJAK(800.0, 1500.0, 0.4);
+  (void)KERJAK(650.0, 300.0, 0.9);  // a runaway state in between
+  (void)KERJAK(1200.0, 5000.0, 0.1);
+  const KerjakResult b = KERJAK(800.0, 1500.0, 0.4);
   EXPECT_EQ(a.G1, b.G1);
   EXPECT_EQ(a.G2, b.G2);
   EXPECT_EQ(a.VM, b.VM);
 }
 
+// The notes KERJAK raises, and what the report layer writes for them on a
+// console held in a string.
+struct ConsoleNotes : NoteSink {
+  std::ostringstream console;
+  fio::ConsoleWriter consoleWriter{&console};
+  fio::RecordWriter reportWriter, plotWriter;
+  Report out{consoleWriter, reportWriter, plotWriter};
+  ReportNotes text{out};
+  std::vector<NoteKind> kinds;  // of every note but the trace
+
+  void note(const Note& n) override {
+    if (n.kind != NoteKind::Trace) kinds.push_back(n.kind);
+    text.note(n);
+  }
+};
+
 TEST(KerjakRange, SixHundredKelvinWarnsAndSetsBothToOne) {
-  std::ostringstream os;
-  fio::ConsoleWriter con(&os);
-  const KerjakResult k = KERJAK(600.0, 1000.0, 0.5, &con);
+  ConsoleNotes cn;
+  const KerjakResult k = KERJAK(600.0, 1000.0, 0.5, Notes(&cn));
   EXPECT_EQ(k.status, KerjakStatus::BelowRange);
   EXPECT_EQ(k.G1, 1.0);
   EXPECT_EQ(k.G2, 1.0);
-  EXPECT_EQ(os.str(),
+  EXPECT_EQ(cn.kinds, std::vector<NoteKind>{NoteKind::FluidBelowRange});
+  EXPECT_EQ(cn.console.str(),
             "***WARNING, CO2-H2O PROPERTIES NOT CALC.BELOW\r\n"
             "325 C. *** SET FUGACITY COEFFICIENTS TO 1.0\r\n");
 
-  std::ostringstream os2;
-  fio::ConsoleWriter con2(&os2);
-  const KerjakResult above = KERJAK(600.0001, 1000.0, 0.5, &con2);
+  ConsoleNotes cn2;
+  const KerjakResult above = KERJAK(600.0001, 1000.0, 0.5, Notes(&cn2));
   EXPECT_EQ(above.status, KerjakStatus::Computed);
-  EXPECT_EQ(os2.str(), "");
+  EXPECT_TRUE(cn2.kinds.empty());
+  EXPECT_EQ(cn2.console.str(), "");
   EXPECT_NE(above.G1, 1.0);
 }
 
 TEST(KerjakRange, AboveTenFiftyCelsiusWritesTheNoticeAndComputesNothing) {
-  std::ostringstream os;
-  fio::ConsoleWriter con(&os);
-  const KerjakResult k = KERJAK(1400.0, 2000.0, 0.5, &con);
+  ConsoleNotes cn;
+  const KerjakResult k = KERJAK(1400.0, 2000.0, 0.5, Notes(&cn));
   EXPECT_EQ(k.status, KerjakStatus::AboveRange);
   EXPECT_EQ(k.G1, 1.0);
   EXPECT_EQ(k.G2, 1.0);
-  EXPECT_EQ(os.str(),
+  EXPECT_EQ(cn.kinds, std::vector<NoteKind>{NoteKind::FluidAboveRange});
+  EXPECT_EQ(cn.console.str(),
             "*****************WARNING******************\r\n"
             "1050 CELSIUS IS THE MAXIMUM T FOR CALCULATION\r\n");
 }
 
 TEST(KerjakTrace, EveryExitWritesTheStateLineBeforeItsExitLine) {
-  std::ostringstream os;
-  fio::ConsoleWriter con(&os);
-  const Trace tr(&con);
-  (void)KERJAK(500.0, 1000.0, 1.0, &con, tr);
-  const std::string s = os.str();
+  // The trace goes through the report layer to the console.
+  ConsoleNotes cn;
+  (void)KERJAK(500.0, 1000.0, 1.0, Notes(&cn, true));
+  const std::string s = cn.console.str();
   EXPECT_EQ(s.rfind("ENTERING KERJAK\r\n", 0), 0u);
   const auto state = s.find("T,P,G1,G2= ");
   const auto exitPos = s.find("     EXITING KERJAK\r\n");
@@ -232,10 +249,9 @@ TEST(KerjakTrace, EveryExitWritesTheStateLineBeforeItsExitLine) {
   ASSERT_NE(exitPos, std::string::npos);
   EXPECT_LT(state, exitPos);
 
-  std::ostringstream os2;
-  fio::ConsoleWriter con2(&os2);
-  (void)KERJAK(800.0, 1000.0, 0.5, &con2, Trace(&con2));
-  const std::string s2 = os2.str();
+  ConsoleNotes cn2;
+  (void)KERJAK(800.0, 1000.0, 0.5, Notes(&cn2, true));
+  const std::string s2 = cn2.console.str();
   for (const char* name : {"ZPURE", "ZMIX", "NEWRAP", "FMIX"}) {
     EXPECT_NE(s2.find(std::string("ENTERING ") + name + "\r\n"), std::string::npos) << name;
     EXPECT_NE(s2.find(std::string("     EXITING ") + name + "\r\n"), std::string::npos) << name;
@@ -325,7 +341,7 @@ TEST(KerjakNewrap, RunawayStatesGiveFinitePhysicalRoots) {
                                           pureStartVolume(2, cs.P / 1000.0, cs.T - 273.15));
     EXPECT_FALSE(plain.clean);  // the state really is one of the runaways
 
-    const KerjakResult k = KERJAK(cs.T, cs.P, cs.X, nullptr);
+    const KerjakResult k = KERJAK(cs.T, cs.P, cs.X);
     EXPECT_TRUE(k.safeguarded);
     EXPECT_TRUE(std::isfinite(k.G1) && k.G1 > 0);
     EXPECT_TRUE(std::isfinite(k.G2) && k.G2 > 0);
@@ -343,7 +359,7 @@ TEST(KerjakNewrap, RunawayStatesGiveFinitePhysicalRoots) {
       EXPECT_NEAR(k.G2, purePhi(cs.T, cs.P, 2), 2e-4 * k.G2);
     }
     // The coefficient is continuous with its neighbours.
-    const double lo = KERJAK(cs.T - 0.5, cs.P, cs.X, nullptr).G2, hi = KERJAK(cs.T + 0.5, cs.P, cs.X, nullptr).G2;
+    const double lo = KERJAK(cs.T - 0.5, cs.P, cs.X).G2, hi = KERJAK(cs.T + 0.5, cs.P, cs.X).G2;
     EXPECT_NEAR(k.G2, 0.5 * (lo + hi), 0.01 * k.G2);
   }
 }
@@ -376,7 +392,7 @@ TEST(KerjakNewrap, TheUnstableBranchIsNeverReturned) {
   // At 600.5 K and 110 bars with a little CO2 the plain iteration settles on
   // the middle root, where the pressure rises with the volume.
   for (double X : {0.04, 0.05, 0.06}) {
-    const KerjakResult k = KERJAK(600.5, 110.0, X, nullptr);
+    const KerjakResult k = KERJAK(600.5, 110.0, X);
     const FlPar p = fluidParams(600.5);
     const Mix m = mixAt(p, X);
     const double h = 1e-4 * k.VM;
@@ -389,7 +405,7 @@ TEST(KerjakNewrap, NoFiniteCoefficientIsLostOverTheWholeRange) {
   for (double T = 600.5; T < 1323.15; T += 11.0)
     for (double P = 100.0; P < 30000.0; P *= 1.21)
       for (double X : {0.0, 0.1, 0.5, 0.9, 1.0}) {
-        const KerjakResult k = KERJAK(T, P, X, nullptr);
+        const KerjakResult k = KERJAK(T, P, X);
         ASSERT_TRUE(std::isfinite(k.G1) && std::isfinite(k.G2)) << T << " " << P << " " << X;
         ASSERT_GT(k.G1, 0.0);
         ASSERT_GT(k.G2, 0.0);
