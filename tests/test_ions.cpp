@@ -5,7 +5,10 @@
 #include <sstream>
 
 #include "aqueous/ions.h"
+#include "core/notes.h"
+#include "core/reaction.h"
 #include "fortio/single.h"
+#include "report/report.h"
 
 namespace kw {
 namespace {
@@ -30,8 +33,8 @@ WDiel syntheticWater(double TK, double P) {
   return w;
 }
 
-IonEntry species() {
-  IonEntry d;
+IonData species() {
+  IonData d;
   d.A1 = 0.4;
   d.A2 = 1.0e-4;
   d.A3 = 3.0;
@@ -47,10 +50,10 @@ IonEntry species() {
   return d;
 }
 
-IonProps at(const IonEntry& d, double TK, double P) { return ionProperties(d, P, TK, syntheticWater(TK, P)); }
+IonProps at(const IonData& d, double TK, double P) { return ionProperties(d, P, TK, syntheticWater(TK, P)); }
 
 TEST(Ions, GibbsRelationsHoldWithConsistentWater) {
-  const IonEntry d = species();
+  const IonData d = species();
   struct Pt {
     double TK, P;
   };
@@ -70,7 +73,7 @@ TEST(Ions, GibbsRelationsHoldWithConsistentWater) {
 }
 
 TEST(Ions, NoSolvationTermsWithoutOmega) {
-  IonEntry d = species();
+  IonData d = species();
   d.OMGN = 0.0;
   const WDiel w1 = syntheticWater(450.0, 800.0);
   WDiel w2 = w1;
@@ -87,8 +90,8 @@ TEST(Ions, NoSolvationTermsWithoutOmega) {
 }
 
 TEST(Ions, ReferencePressureLeavesOnlyTheVolumeTerms) {
-  const IonEntry d = species();
-  IonEntry noA = d;
+  const IonData d = species();
+  IonData noA = d;
   noA.A1 = noA.A2 = noA.A3 = noA.A4 = 0.0;
   const double TK = 400.0;
   const WDiel w = syntheticWater(TK, 1.0);
@@ -102,8 +105,8 @@ TEST(Ions, ReferencePressureLeavesOnlyTheVolumeTerms) {
 }
 
 TEST(Ions, ReferenceTemperatureRemovesTheHeatCapacityTerms) {
-  const IonEntry d = species();
-  IonEntry noC = d;
+  const IonData d = species();
+  IonData noC = d;
   noC.C1 = noC.C2 = 0.0;
   const WDiel w = syntheticWater(kTR, 700.0);
   const IonProps a = ionProperties(d, 700.0, kTR, w), b = ionProperties(noC, 700.0, kTR, w);
@@ -113,7 +116,7 @@ TEST(Ions, ReferenceTemperatureRemovesTheHeatCapacityTerms) {
 }
 
 TEST(Ions, AtTwentyFiveCelsiusAndOneBarOnlyTheBornTermRemains) {
-  const IonEntry d = species();
+  const IonData d = species();
   // With water whose dielectric constant differs from the reference.
   WDiel w = syntheticWater(kTR, 1.0);
   w.WZ = -1.0 / 78.0;
@@ -126,34 +129,38 @@ TEST(Ions, AtTwentyFiveCelsiusAndOneBarOnlyTheBornTermRemains) {
 }
 
 TEST(Ions, IonsFillsSpeciesOneToNaqOnly) {
-  RunState rs;
+  // The trace goes through the report layer to a console held in a string.
   std::ostringstream os;
-  rs.io.console = fio::ConsoleWriter(&os);
-  rs.IDEBUG = 1;
-  rs.rxn.NAQ = 2;
-  rs.state.TK = 473.15;
-  rs.state.P = 1000.0;
-  rs.wdiel = syntheticWater(rs.state.TK, rs.state.P);
-  rs.iondat(1) = species();
-  IonEntry second = species();
+  fio::ConsoleWriter console(&os);
+  fio::RecordWriter report, plot;
+  Report rep{console, report, plot};
+  ReportNotes sink(rep);
+  const Notes trace(&sink, true);
+  Reaction r;
+  Arr1<SpeciesProps, MXAQ> out;
+  r.rxn.NAQ = 2;
+  const double TK = 473.15, P = 1000.0;
+  const WDiel w = syntheticWater(TK, P);
+  r.iondat(1) = species();
+  IonData second = species();
   second.OMGN = -0.1e5;
   second.C1 = 5.0;
-  rs.iondat(2) = second;
-  rs.iondat(3) = species();
-  rs.iondat(3).G = 123.0;
-  EXPECT_EQ(IONS(rs), 0);
+  r.iondat(2) = second;
+  r.iondat(3) = species();
+  out(3).G = 123.0;
+  EXPECT_EQ(IONS(r, P, TK, w, out, trace), 0);
   const IonProps p1 = at(species(), 473.15, 1000.0), p2 = at(second, 473.15, 1000.0);
-  EXPECT_EQ(rs.iondat(1).G, p1.G);
-  EXPECT_EQ(rs.iondat(1).V, p1.V);
-  EXPECT_EQ(rs.iondat(2).H, p2.H);
-  EXPECT_EQ(rs.iondat(2).CP, p2.CP);
-  EXPECT_EQ(rs.iondat(3).G, 123.0);
+  EXPECT_EQ(out(1).G, p1.G);
+  EXPECT_EQ(out(1).V, p1.V);
+  EXPECT_EQ(out(2).H, p2.H);
+  EXPECT_EQ(out(2).CP, p2.CP);
+  EXPECT_EQ(out(3).G, 123.0);
   EXPECT_EQ(os.str(), "ENTERING IONS\r\n       EXITING IONS\r\n");
 
-  rs.rxn.NAQ = 0;
-  rs.iondat(1).G = 5.0;
-  EXPECT_EQ(IONS(rs), 0);
-  EXPECT_EQ(rs.iondat(1).G, 5.0);
+  r.rxn.NAQ = 0;
+  out(1).G = 5.0;
+  EXPECT_EQ(IONS(r, P, TK, w, out), 0);
+  EXPECT_EQ(out(1).G, 5.0);
 }
 
 TEST(Ions, SingularPointsAreReportedNotHidden) {
@@ -164,19 +171,17 @@ TEST(Ions, SingularPointsAreReportedNotHidden) {
   // ratio); THETA2 equal to TR.
   for (const Case& c : {Case{400.0, 228.0, 400.0}, Case{228.0, 400.0, 400.0}, Case{228.0, 350.0, 400.0},
                         Case{228.0, kTR, 400.0}}) {
-    IonEntry d = species();
+    IonData d = species();
     d.THETA = c.theta;
     d.THETA2 = c.theta2;
     EXPECT_TRUE(at(d, c.TK, 500.0).singular) << c.theta << " " << c.theta2;
-    RunState rs;
-    rs.rxn.NAQ = 2;
-    rs.state.TK = c.TK;
-    rs.state.P = 500.0;
-    rs.wdiel = syntheticWater(c.TK, 500.0);
-    rs.iondat(1) = species();
-    rs.iondat(2) = d;
-    EXPECT_EQ(IONS(rs), 1);
-    EXPECT_TRUE(std::isfinite(rs.iondat(1).G));
+    Reaction r;
+    Arr1<SpeciesProps, MXAQ> out;
+    r.rxn.NAQ = 2;
+    r.iondat(1) = species();
+    r.iondat(2) = d;
+    EXPECT_EQ(IONS(r, 500.0, c.TK, syntheticWater(c.TK, 500.0), out), 1);
+    EXPECT_TRUE(std::isfinite(out(1).G));
   }
   EXPECT_FALSE(at(species(), 400.0, 500.0).singular);
 }
