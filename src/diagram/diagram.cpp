@@ -103,14 +103,46 @@ void classifyInvariants(Diagram& d, PhaseEnergies& e, GibbsMinimizer& lp, double
   }
 }
 
-// The phases stable at a point: each one that no combination of the others
-// undercuts for its own composition.
-std::vector<std::size_t> stablePhases(GibbsMinimizer& lp, const std::vector<double>& G, double tol) {
-  std::vector<std::size_t> out;
-  for (std::size_t k = 0; k < G.size(); ++k) {
-    std::vector<double> amounts(G.size(), 0.0);
-    amounts[k] = 1.0;
-    if (lp.excess(amounts, G) <= tol) out.push_back(k);
+// The stable assemblages at a point: the largest sets of phases that
+// coexist at the lowest Gibbs energy of their summed composition (the faces
+// of the lower hull of G over the compositions). A set is tried only when
+// every set it holds one phase less is stable.
+std::vector<std::vector<std::size_t>> stableAssemblages(GibbsMinimizer& lp, const std::vector<double>& G, int rank,
+                                                        double tol) {
+  const std::size_t n = G.size();
+  auto stable = [&](const std::vector<std::size_t>& set) {
+    std::vector<double> amounts(n, 0.0);
+    for (std::size_t k : set) amounts[k] = 1.0;
+    return lp.excess(amounts, G) <= tol;
+  };
+  std::vector<std::vector<std::size_t>> level, all;
+  for (std::size_t k = 0; k < n; ++k)
+    if (stable({k})) level.push_back({k});
+  for (int size = 1; !level.empty(); ++size) {
+    all.insert(all.end(), level.begin(), level.end());
+    if (size >= rank) break;
+    std::vector<std::vector<std::size_t>> next;
+    for (const auto& s : level)
+      for (std::size_t k = s.back() + 1; k < n; ++k) {
+        std::vector<std::size_t> t = s;
+        t.push_back(k);
+        bool subsets = true;
+        for (std::size_t drop = 0; drop + 1 < t.size() && subsets; ++drop) {
+          std::vector<std::size_t> sub = t;
+          sub.erase(sub.begin() + static_cast<long>(drop));
+          subsets = std::find(level.begin(), level.end(), sub) != level.end();
+        }
+        if (subsets && stable(t)) next.push_back(std::move(t));
+      }
+    level = std::move(next);
+  }
+  // keep the largest: those inside no other
+  std::vector<std::vector<std::size_t>> out;
+  for (const auto& s : all) {
+    const bool inside = std::any_of(all.begin(), all.end(), [&](const auto& t) {
+      return t.size() > s.size() && std::includes(t.begin(), t.end(), s.begin(), s.end());
+    });
+    if (!inside) out.push_back(s);
   }
   return out;
 }
@@ -123,14 +155,14 @@ void findFields(Diagram& d, const Grid& grid, const std::vector<std::vector<doub
     is[a] = static_cast<int>(std::lround((a + 0.5) * (grid.nT - 1) / n));
     js[a] = static_cast<int>(std::lround((a + 0.5) * (grid.nP - 1) / n));
   }
-  std::vector<std::vector<std::size_t>> sets(static_cast<std::size_t>(n) * n);
+  std::vector<std::vector<std::vector<std::size_t>>> sets(static_cast<std::size_t>(n) * n);
   std::vector<bool> valid(sets.size(), false);
   for (int b = 0; b < n; ++b)
     for (int a = 0; a < n; ++a) {
       std::vector<double> g(G.size());
       for (std::size_t k = 0; k < G.size(); ++k) g[k] = G[k][grid.node(is[a], js[b])];
       if (!allFinite(g)) continue;
-      sets[b * n + a] = stablePhases(lp, g, o.stableTolerance);
+      sets[b * n + a] = stableAssemblages(lp, g, d.system.rank, o.stableTolerance);
       valid[b * n + a] = true;
     }
   std::vector<int> region(sets.size(), -1);

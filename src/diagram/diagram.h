@@ -34,11 +34,12 @@ struct InvariantPoint {
   bool stable = false;                 // all the phases coexist at the lowest Gibbs energy
 };
 
-// A field: a connected region where the same phases are stable, with a
-// point inside it for its label.
+// A field: a connected region with the same stable assemblages (the
+// largest sets of phases that coexist at the lowest Gibbs energy of their
+// summed composition), with a point inside it for its label.
 struct Field {
   double P = 0, T = 0;
-  std::vector<std::size_t> phases;
+  std::vector<std::vector<std::size_t>> assemblages;
 };
 
 struct Diagram {

@@ -139,6 +139,10 @@ void insertInvariantPoints(Diagram& d) {
       if (best) best->points.insert(best->points.begin() + static_cast<long>(at), {ip.P, ip.T, ip.stable, true});
     }
   }
+  // A curve that is stable on both sides of a point stays stable through it.
+  for (Curve& c : d.curves)
+    for (std::size_t i = 1; i + 1 < c.points.size(); ++i)
+      if (c.points[i].invariant && c.points[i - 1].stable && c.points[i + 1].stable) c.points[i].stable = true;
 }
 
 }  // namespace kw::diagram

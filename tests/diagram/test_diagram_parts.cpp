@@ -125,7 +125,7 @@ TEST(DiagramWhole, PolymorphsMeetAtOneStablePointObeyingTheRule) {
     }
   // one field per polymorph, each its own phase
   ASSERT_EQ(d.fields.size(), 3u);
-  for (const Field& f : d.fields) EXPECT_EQ(f.phases.size(), 1u);
+  for (const Field& f : d.fields) EXPECT_EQ(f.assemblages, (std::vector<std::vector<std::size_t>>{{f.assemblages.at(0).at(0)}}));
 }
 
 TEST(DiagramWhole, TheCheckCatchesAWrongStability) {

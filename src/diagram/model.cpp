@@ -1,0 +1,177 @@
+#include "diagram/model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "core/single.h"
+#include "core/state.h"
+#include "database/build.h"
+#include "evaluator/evaluate.h"
+
+namespace kw::diagram {
+
+namespace {
+
+constexpr int kSteam = 1301, kCO2 = 1305;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diag = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string closest(const db::Catalog& catalog, const std::string& name) {
+  std::vector<std::pair<std::size_t, std::string>> d;
+  for (const db::Species& s : catalog.species())
+    if (s.kind != db::Kind::Aqueous) d.emplace_back(editDistance(upper(name), upper(s.name)), s.name);
+  std::sort(d.begin(), d.end());
+  std::string out;
+  for (std::size_t i = 0; i < d.size() && i < 3; ++i) out += (i ? ", " : "") + d[i].second;
+  return out;
+}
+
+const db::Species* lookUp(const db::Catalog& catalog, const std::string& name) {
+  if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return name.size() < 6 ? catalog.byIndex(std::stoi(name)) : nullptr;
+  return catalog.byName(name);
+}
+
+Phase phaseOf(const db::Catalog& catalog, const std::string& name, bool fluid) {
+  const std::string u = upper(name);
+  if (u == "H2O" && !fluid) return {"H2O", "H2O", PhaseSource::Water, 0};
+  const db::Species* s = u == "H2O" ? catalog.byIndex(kSteam) : u == "CO2" ? catalog.byIndex(kCO2) : lookUp(catalog, name);
+  if (!s) throw DiagramError("unknown phase " + name + " (closest: " + closest(catalog, name) + ")");
+  if (s->kind == db::Kind::Aqueous) throw DiagramError(name + " is an aqueous species, not a phase");
+  Phase p{u == "H2O" || u == "CO2" ? u : s->name, s->formula, PhaseSource::Mineral, s->index};
+  if (s->kind == db::Kind::Gas) {
+    p.source = PhaseSource::Gas;
+    if (fluid && s->index == kSteam) p.source = PhaseSource::FluidH2O;
+    if (fluid && s->index == kCO2) p.source = PhaseSource::FluidCO2;
+  }
+  return p;
+}
+
+bool isFluid(PhaseSource s) { return s == PhaseSource::FluidCO2 || s == PhaseSource::FluidH2O; }
+
+ReactionRequest oneFluidGas(int own, double coef) {
+  ReactionRequest q;
+  q.species = {{own, coef}, {own == kCO2 ? kSteam : kCO2, 0.0}};
+  q.teq = true;
+  q.kind = SearchKind::Fluid;
+  return q;
+}
+
+}  // namespace
+
+ChemicalSystem resolvePhases(const db::Catalog& catalog, const std::vector<std::string>& names,
+                             std::optional<double> xco2) {
+  if (xco2 && !(*xco2 > 0 && *xco2 < 1)) throw DiagramError("the CO2 fraction must lie between 0 and 1");
+  std::vector<Phase> phases;
+  for (const std::string& n : names) {
+    Phase p = phaseOf(catalog, n, xco2.has_value());
+    for (const Phase& q : phases)
+      if (q.source == p.source && q.index == p.index) throw DiagramError("phase " + n + " is named twice");
+    phases.push_back(std::move(p));
+  }
+  try {
+    return makeSystem(std::move(phases));
+  } catch (const std::exception& e) {
+    throw DiagramError(e.what());
+  }
+}
+
+ModelEnergies::ModelEnergies(const db::Catalog& catalog, const ChemicalSystem& system, std::optional<double> xco2)
+    : xco2_(xco2) {
+  for (const Phase& p : system.phases) {
+    ReactionRequest q;
+    q.title = p.name;
+    if (p.source == PhaseSource::Water) {
+      q.water = true;
+      q.waterCoef = 1.0;
+    } else if (isFluid(p.source)) {
+      q = oneFluidGas(p.index, 1.0);
+    } else {
+      q.species = {{p.index, 1.0}};
+    }
+    One one;
+    one.source = p.source;
+    one.reaction = buildReaction(catalog, q);
+    one.memory = EvalMemory(one.reaction);
+    const Reaction& r = one.reaction;
+    for (int g = 1; g <= r.rxn.NGAS; ++g)
+      if (r.SPEC.IDX(r.rxn.NLAQ + g) == p.index) one.gasSlot = g;
+    if (p.source == PhaseSource::FluidCO2) one.fraction = *xco2;
+    if (p.source == PhaseSource::FluidH2O) one.fraction = 1.0 - *xco2;
+    phases_.push_back(std::move(one));
+  }
+}
+
+double ModelEnergies::gibbs(std::size_t k, double P, double T) {
+  One& one = phases_[k];
+  if (isFluid(one.source)) one.memory.reaction.gas.XCO2 = *xco2_;
+  const Properties props = evaluateAt(one.reaction, P, T, one.memory);
+  if (!props.finite()) return std::nan("");
+  if (one.gasSlot == 0) return props.dG;
+  const double R = sp(1.9872f), TK = StatePoint::at(P, T).TK;
+  return props.dG + R * TK * std::log(one.fraction * props.FUGC(one.gasSlot) * P);
+}
+
+Diagram build(const db::Catalog& catalog, const std::vector<std::string>& names, const Window& window,
+              std::optional<double> xco2, const BuildOptions& options) {
+  ChemicalSystem system = resolvePhases(catalog, names, xco2);
+  try {
+    enumerateReactions(system);
+  } catch (const std::invalid_argument& e) {
+    throw DiagramError(e.what());
+  }
+  std::optional<ModelEnergies> energies;
+  try {
+    energies.emplace(catalog, system, xco2);
+  } catch (const std::runtime_error& e) {
+    throw DiagramError(e.what());
+  }
+  return build(std::move(system), *energies, window, options);
+}
+
+Reaction loadedReaction(const db::Catalog& catalog, const Diagram& d, std::size_t reaction, std::optional<double> xco2) {
+  const UnivariantReaction& r = d.reactions.at(reaction);
+  ReactionRequest q;
+  q.title = d.reactionTexts.at(reaction);
+  bool fluid = false;
+  for (std::size_t i = 0; i < r.phases.size(); ++i) {
+    const Phase& p = d.system.phases[r.phases[i]];
+    const double c = static_cast<double>(r.coef[i]);
+    if (p.source == PhaseSource::Water) {
+      q.water = true;
+      q.waterCoef = c;
+    } else {
+      q.species.push_back({p.index, c});
+      fluid = fluid || isFluid(p.source);
+    }
+  }
+  if (fluid && xco2) {
+    for (int own : {kSteam, kCO2})
+      if (std::none_of(q.species.begin(), q.species.end(), [&](const ParticipantRequest& s) { return s.index == own; }))
+        q.species.push_back({own, 0.0});
+    q.teq = true;
+    q.kind = SearchKind::Fluid;
+  }
+  return buildReaction(catalog, q);
+}
+
+}  // namespace kw::diagram

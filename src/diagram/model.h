@@ -1,0 +1,60 @@
+#pragma once
+// Diagrams on the species database: phases named as in the database, their
+// Gibbs energies from the program's models, and the whole diagram in one
+// call (the entry point for callers other than the command line).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/reaction.h"
+#include "database/catalog.h"
+#include "diagram/diagram.h"
+#include "evaluator/memory.h"
+
+namespace kw::diagram {
+
+// The phases of a diagram by name: a mineral or gas of the database by its
+// name (any case) or index number; H2O for water (liquid water or steam of
+// the water model at P(H2O) = P) and CO2 for gas 1305. With a CO2 fraction
+// xco2, H2O, STEAM (1301), CO2 and CARBON DIOXIDE (1305) are the two
+// components of a CO2-H2O fluid of that fixed composition at P. Throws
+// DiagramError with one line: an unknown name (with the closest names), an
+// aqueous species, a phase named twice, a formula that cannot be read,
+// xco2 outside (0, 1).
+ChemicalSystem resolvePhases(const db::Catalog& catalog, const std::vector<std::string>& names,
+                             std::optional<double> xco2 = std::nullopt);
+
+// Molar Gibbs energies by the evaluator, one one-phase reaction per phase:
+// minerals and liquid water as the tables compute them; a gas pure at P adds
+// RT ln(phi P), a fluid component RT ln(x phi P) with its fraction x and
+// its fugacity coefficient in the fluid (the equilibrium-temperature
+// search's fluid kind).
+class ModelEnergies : public PhaseEnergies {
+ public:
+  ModelEnergies(const db::Catalog& catalog, const ChemicalSystem& system, std::optional<double> xco2);
+  std::size_t size() const override { return phases_.size(); }
+  double gibbs(std::size_t k, double P, double T) override;
+
+ private:
+  struct One {
+    PhaseSource source = PhaseSource::Mineral;
+    Reaction reaction;
+    EvalMemory memory;
+    int gasSlot = 0;       // FUGC position of the phase's own gas
+    double fraction = 1;   // mole fraction in the fluid
+  };
+  std::vector<One> phases_;
+  std::optional<double> xco2_;
+};
+
+// The diagram of the named phases with the program's models.
+Diagram build(const db::Catalog& catalog, const std::vector<std::string>& names, const Window& window,
+              std::optional<double> xco2 = std::nullopt, const BuildOptions& options = {});
+
+// One reaction of a diagram as a loaded reaction of the program (minerals,
+// gases, liquid water with their coefficients), for the tables and the
+// equilibrium-temperature search.
+Reaction loadedReaction(const db::Catalog& catalog, const Diagram& d, std::size_t reaction,
+                        std::optional<double> xco2 = std::nullopt);
+
+}  // namespace kw::diagram
