@@ -213,4 +213,10 @@ std::vector<const Species*> Catalog::search(std::string_view text) const {
   return out;
 }
 
+bool trailingLineIsLimit(int index) {
+  const bool original = (index >= 1 && index <= 48) || (index >= 1301 && index <= 1305) ||
+                        (index >= 1501 && index <= 1527) || index == 1557;
+  return !original;
+}
+
 }  // namespace kw::db

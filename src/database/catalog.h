@@ -61,6 +61,12 @@ struct Species {
   std::optional<double> upperLimitK;
 };
 
+// Whether the trailing line of record `index` is the temperature above which
+// its data do not hold: so for the records compiled with the full database;
+// the original records (1-48, 1301-1305, 1501-1527, 1557) carry other
+// numbers there, which the program has never read as limits.
+bool trailingLineIsLimit(int index);
+
 class Catalog {
  public:
   // Reads every record; `source` names the file in messages. Throws

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "database/catalog.h"
 #include "driver/entry.h"
 #include "driver/dialog.h"
 #include "core/single.h"
@@ -72,6 +73,7 @@ struct Record {
   int ntran = 0;
   int line3 = 0;  // line of the first transition's data
   double tcp[5][5] = {};
+  double limit = 0;  // K above which the data do not hold (trailing line), 0 when none
   double ttr[6] = {}, htr[6] = {}, vtr[6] = {}, slope[6] = {};
 };
 
@@ -312,6 +314,7 @@ class Loader {
     name.replace(0, 16, rec.name);
     rs_.SPEC.IDX(IM) = indxin(J);
     rs_.SPEC.COEF(IM) = coefin(J);
+    rs_.SPEC.TLIM(IM) = rec.limit > 0.0 && db::trailingLineIsLimit(rec.index) ? rec.limit : 0.0;
     return IM;
   }
 
@@ -352,6 +355,7 @@ class Loader {
     headLines(v, rec);
     for (int i = 0; i < 5; ++i) rec.cp[i] = num(v[static_cast<std::size_t>(17 + i)]);
     fixed("(5X,F10.0)", v, what);
+    rec.limit = num(v[0]);
     return rec;
   }
 
@@ -403,6 +407,7 @@ class Loader {
       if (!(rec.ttr[j + 1] > 0.0)) break;
     }
     fixed("(5X,F10.0)", v, what);
+    rec.limit = num(v[0]);
     return rec;
   }
 

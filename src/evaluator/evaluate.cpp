@@ -2,6 +2,8 @@
 // models, the coefficient-weighted sums and ln K.
 #include "evaluator/evaluate.h"
 
+#include <cstdint>
+
 #include "aqueous/ions.h"
 #include "core/single.h"
 #include "gases/gases.h"
@@ -88,11 +90,21 @@ void sumParticipants(const Reaction& r, const SpeciesValues& sv, const WProp& w,
   }
 }
 
+// Participants whose data hold only up to a temperature below the point's.
+void checkLimits(const Reaction& r, double TK, const Notes& notes) {
+  if (!notes.sink()) return;
+  for (int I = 1; I <= r.rxn.NTOT - r.rxn.IWAT; ++I) {
+    const double limit = r.SPEC.TLIM(I);
+    if (limit > 0.0 && TK > limit) notes.raise(NoteKind::AboveDataLimit, {std::int64_t{I}, limit});
+  }
+}
+
 }  // namespace
 
 Properties evaluate(const Reaction& r, const StatePoint& at, const EvalOptions& options, EvalMemory& mem,
                     const Notes& notes) {
   Properties p;
+  checkLimits(r, at.TK, notes);
   ReactionMemory& rm = mem.reaction;
   waterModel(r, at, options.path, mem, notes);
   if (r.rxn.NMIN != 0) p.nearTransition = MINERL(r, at.P, at.TK, rm.species.minerals, notes);
