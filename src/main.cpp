@@ -1,13 +1,19 @@
 // kwolan: thermodynamic properties of reactions among minerals, aqueous
 // species, gases and water at high pressure and temperature.
-#include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "cli/cli.h"
 #include "driver/kwolan.h"
 #include "driver/usage.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1) return kw::commandLine(argc, argv, std::cout, std::cerr);
   auto fs = kw::hostFileSystem();
+  if (argc > 1 && kw::cli::isSubcommand(argv[1])) {
+    kw::cli::Context ctx{std::cin, std::cout, std::cerr, *fs, kw::defaultRunOptions()};
+    return kw::cli::main(std::vector<std::string>(argv + 1, argv + argc), ctx);
+  }
+  if (argc > 1) return kw::commandLine(argc, argv, std::cout, std::cerr);
   return kw::runKwolan(std::cin, std::cout, std::cerr, *fs, kw::defaultRunOptions());
 }

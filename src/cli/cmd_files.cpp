@@ -1,0 +1,104 @@
+// kwolan run, kwolan species and kwolan diagram.
+#include <cstdio>
+#include <iomanip>
+
+#include "cli/balance.h"
+#include "cli/commands.h"
+#include "cli/runner.h"
+
+#ifdef KWOLAN_HAVE_DIAGRAM
+#include "diagram/diagram_main.h"
+#endif
+
+namespace kw::cli {
+
+namespace {
+
+// FILE.rxn -> FILE.report; a name without that ending gets ".report" added.
+std::string defaultReport(const std::string& rxn) {
+  const std::string ext = ".rxn";
+  if (rxn.size() > ext.size() && rxn.compare(rxn.size() - ext.size(), ext.size(), ext) == 0)
+    return rxn.substr(0, rxn.size() - ext.size()) + ".report";
+  return rxn + ".report";
+}
+
+// The balance of every reaction of the file, as warnings; nothing when the
+// file or the database cannot be read (the run says why).
+void warnBalance(const std::string& rxn, Context& ctx) {
+  try {
+    const db::Catalog catalog = findDatabase(ctx.fs, ctx.options);
+    auto in = ctx.fs.openExisting(rxn);
+    if (!in) return;
+    for (const auto& r : reactionsOfFile(*in, rxn, catalog))
+      for (const auto& w : balanceWarnings(r.equation)) ctx.err << "kwolan: warning: " << r.title << ": " << w << "\n";
+  } catch (const DatabaseMissing&) {
+  } catch (const InputError&) {
+  }
+}
+
+}  // namespace
+
+int runCommand(Arguments& args, Context& ctx) {
+  std::optional<std::string> file, report, plot;
+  bool quiet = false;
+  while (!args.done()) {
+    const std::string arg = args.take();
+    if (Arguments::is(arg, "--report"))
+      setOnce(report, args.value(arg, "--report"), "--report");
+    else if (Arguments::is(arg, "--plot"))
+      setOnce(plot, args.value(arg, "--plot"), "--plot");
+    else if (arg == "--quiet")
+      quiet = true;
+    else if (arg.starts_with("--"))
+      throw UsageError("unknown option \"" + arg + "\"");
+    else
+      setOnce(file, arg, "FILE");
+  }
+  if (!file) throw UsageError("no reaction file given");
+  RunRequest req;
+  req.reactionName = *file;
+  req.report.path = report.value_or(defaultReport(*file));
+  req.plot.path = plot.value_or(plotBeside(req.report.path));
+  req.moreKeyboard = &ctx.in;
+  req.console = quiet ? nullptr : &ctx.out;
+  warnBalance(*file, ctx);
+  return runThroughDialog(req, ctx.fs, ctx.err, ctx.options).status;
+}
+
+int speciesCommand(Arguments& args, Context& ctx) {
+  std::optional<std::string> text;
+  while (!args.done()) {
+    const std::string arg = args.take();
+    if (arg.starts_with("--")) throw UsageError("unknown option \"" + arg + "\"");
+    setOnce(text, arg, "TEXT");
+  }
+  const db::Catalog catalog = findDatabase(ctx.fs, ctx.options);
+  const auto found = catalog.search(text.value_or(""));
+  ctx.out << "database: " << catalog.source() << "\n";
+  if (found.empty()) {
+    ctx.err << "kwolan species: no species of " << catalog.source() << " has \"" << *text
+            << "\" in its name or formula\n";
+    return 1;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "%5s  %-15s  %-32s  %s\n", "INDEX", "NAME", "FORMULA", "KIND");
+  ctx.out << line;
+  for (const auto* s : found) {
+    std::snprintf(line, sizeof line, "%5d  %-15s  %-32s  %s\n", s->index, s->name.c_str(),
+                  s->kind == db::Kind::Aqueous ? "" : s->formula.c_str(), std::string(db::kindName(s->kind)).c_str());
+    ctx.out << line;
+  }
+  return 0;
+}
+
+int diagramCommand(const std::vector<std::string>& args, Context& ctx) {
+#ifdef KWOLAN_HAVE_DIAGRAM
+  return kw::diagram::main(args, ctx.out, ctx.err);
+#else
+  (void)args;
+  ctx.err << "kwolan diagram: this build has no phase diagrams (GLPK or PLplot was missing when it was built)\n";
+  return 2;
+#endif
+}
+
+}  // namespace kw::cli

@@ -1,0 +1,151 @@
+// kwolan table and kwolan teq: a reaction written as an equation, run as a
+// reaction file of one reaction.
+#include <fstream>
+#include <memory>
+
+#include "cli/balance.h"
+#include "cli/commands.h"
+#include "cli/job.h"
+#include "cli/runner.h"
+
+namespace kw::cli {
+
+namespace {
+
+constexpr const char* kReactionName = "(command line)";  // the reaction file's name in messages
+constexpr const char* kDefaultReport = "kwolan.report";
+
+// The options that table and teq share.
+struct Common {
+  std::optional<std::string> equation, title, report, plot, csv;
+  bool quiet = false;
+
+  // Takes `arg` (and its value) when it is one of these; false otherwise.
+  bool take(const std::string& arg, Arguments& args) {
+    if (Arguments::is(arg, "--title")) return setOnce(title, args.value(arg, "--title"), "--title"), true;
+    if (Arguments::is(arg, "--report")) return setOnce(report, args.value(arg, "--report"), "--report"), true;
+    if (Arguments::is(arg, "--plot")) return setOnce(plot, args.value(arg, "--plot"), "--plot"), true;
+    if (Arguments::is(arg, "--csv")) return setOnce(csv, args.value(arg, "--csv"), "--csv"), true;
+    if (arg == "--quiet") return quiet = true, true;
+    if (arg.starts_with("--")) throw UsageError("unknown option \"" + arg + "\"");
+    setOnce(equation, arg, "EQUATION");
+    return true;
+  }
+};
+
+int runJob(const Common& c, Job job, Context& ctx) {
+  job.title = checkedTitle(c.title.value_or(*c.equation));
+  checkJob(job);
+  for (const auto& w : balanceWarnings(job.equation)) ctx.err << "kwolan: warning: " << w << "\n";
+
+  RunRequest req;
+  req.reactionName = kReactionName;
+  req.reactionText = reactionFile(job);
+  req.keyboard = keyboardAnswers(job);
+  const bool csv = c.csv.has_value();
+  if (c.report || !csv) req.report.path = c.report.value_or(kDefaultReport);
+  if (c.plot) req.plot.path = *c.plot;
+  else if (!req.report.inMemory()) req.plot.path = plotBeside(req.report.path);
+  const bool csvToOut = csv && *c.csv == "-";
+  req.console = c.quiet || csvToOut ? nullptr : &ctx.out;
+
+  if (csv) throw UsageError("--csv: this build cannot observe the rows of a run");
+  return runThroughDialog(req, ctx.fs, ctx.err, ctx.options).status;
+}
+
+Series seriesOf(const std::optional<std::string>& text, const char* option) {
+  if (!text) throw UsageError(std::string("option ") + option + " is needed");
+  return parseSeries(*text, option);
+}
+
+void refuse(bool given, const char* option, const char* path) {
+  if (given) throw UsageError(std::string(option) + " does not go with " + path);
+}
+
+void checkTemperatures(const Series& T, const char* option) {
+  if (T.first <= -273.15) throw UsageError(std::string(option) + ": temperatures must be above -273.15 C");
+}
+
+}  // namespace
+
+int tableCommand(Arguments& args, Context& ctx) {
+  Common c;
+  std::optional<std::string> isobars, isotherms, P, T, psat;
+  bool grid = false;
+  std::vector<std::pair<double, double>> points;
+  bool pointsGiven = false;
+  while (!args.done()) {
+    const std::string arg = args.take();
+    if (Arguments::is(arg, "--isobars")) setOnce(isobars, args.value(arg, "--isobars"), "--isobars");
+    else if (Arguments::is(arg, "--isotherms")) setOnce(isotherms, args.value(arg, "--isotherms"), "--isotherms");
+    else if (Arguments::is(arg, "--P")) setOnce(P, args.value(arg, "--P"), "--P");
+    else if (Arguments::is(arg, "--T")) setOnce(T, args.value(arg, "--T"), "--T");
+    else if (Arguments::is(arg, "--psat")) setOnce(psat, args.value(arg, "--psat"), "--psat");
+    else if (arg == "--grid") grid = true;
+    else if (arg == "--points") {
+      pointsGiven = true;
+      while (!args.done() && !args.peek().starts_with("--")) points.push_back(parsePair(args.take(), "--points"));
+    } else c.take(arg, args);
+  }
+  if (!c.equation) throw UsageError("no equation given (e.g. \"KYANITE = SILLIMANITE\")");
+  const int paths = (isobars ? 1 : 0) + (isotherms ? 1 : 0) + (grid ? 1 : 0) + (psat ? 1 : 0) + (pointsGiven ? 1 : 0);
+  if (paths != 1) throw UsageError("give one path: --isobars, --isotherms, --grid, --psat or --points");
+
+  TablePath path;
+  if (isobars) {
+    refuse(P.has_value(), "--P", "--isobars (the pressures are those of --isobars)");
+    path = {PathKind::Isobars, parseSeries(*isobars, "--isobars"), seriesOf(T, "--T"), 0, {}};
+  } else if (isotherms) {
+    refuse(T.has_value(), "--T", "--isotherms (the temperatures are those of --isotherms)");
+    path = {PathKind::Isotherms, seriesOf(P, "--P"), parseSeries(*isotherms, "--isotherms"), 0, {}};
+  } else if (grid) {
+    path = {PathKind::Grid, seriesOf(P, "--P"), seriesOf(T, "--T"), 0, {}};
+  } else if (psat) {
+    refuse(P || T, "--P and --T", "--psat (the curve runs from 0 to 374 C)");
+    path.kind = PathKind::Psat;
+    path.tinc = parseNumber(*psat, "--psat");
+    if (!(path.tinc > 0)) throw UsageError("--psat: the temperature step must be positive");
+  } else {
+    refuse(P || T, "--P and --T", "--points");
+    if (points.empty()) throw UsageError("--points needs at least one P,T pair");
+    for (const auto& [p, t] : points)
+      if (p < 0 || t <= -273.15) throw UsageError("--points: pressures must not be negative, temperatures above -273.15 C");
+    path.kind = PathKind::Points;
+    path.points = points;
+  }
+  if (path.kind != PathKind::Psat && path.kind != PathKind::Points) checkTemperatures(path.T, "--T");
+  const db::Catalog catalog = findDatabase(ctx.fs, ctx.options);
+  return runJob(c, Job{"", parseEquation(*c.equation, catalog), path}, ctx);
+}
+
+int teqCommand(Arguments& args, Context& ctx) {
+  Common c;
+  std::optional<std::string> P, T, lnK, xco2, pfrac;
+  bool echo = false;
+  while (!args.done()) {
+    const std::string arg = args.take();
+    if (Arguments::is(arg, "--P")) setOnce(P, args.value(arg, "--P"), "--P");
+    else if (Arguments::is(arg, "--T")) setOnce(T, args.value(arg, "--T"), "--T");
+    else if (Arguments::is(arg, "--lnK")) setOnce(lnK, args.value(arg, "--lnK"), "--lnK");
+    else if (Arguments::is(arg, "--xco2")) setOnce(xco2, args.value(arg, "--xco2"), "--xco2");
+    else if (Arguments::is(arg, "--pfrac")) setOnce(pfrac, args.value(arg, "--pfrac"), "--pfrac");
+    else if (arg == "--echo") echo = true;
+    else c.take(arg, args);
+  }
+  if (!c.equation) throw UsageError("no equation given (e.g. \"BRUCITE = PERICLASE + H2O\")");
+  if (!T) throw UsageError("option --T LOW:HIGH (the temperature bounds of the search) is needed");
+  TeqSearch s;
+  s.P = seriesOf(P, "--P");
+  const auto [lo, hi] = parseBracket(*T, "--T");
+  if (lo <= -273.15) throw UsageError("--T: temperatures must be above -273.15 C");
+  s.tmin = lo;
+  s.tmax = hi;
+  if (lnK) s.lnK = parseNumber(*lnK, "--lnK");
+  if (pfrac) s.pfrac = parseNumber(*pfrac, "--pfrac");
+  if (xco2) s.xco2 = parseSeries(*xco2, "--xco2");
+  s.echo = echo;
+  const db::Catalog catalog = findDatabase(ctx.fs, ctx.options);
+  return runJob(c, Job{"", parseEquation(*c.equation, catalog), s}, ctx);
+}
+
+}  // namespace kw::cli

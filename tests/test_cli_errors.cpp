@@ -1,0 +1,193 @@
+// The command line's refusals (one line, status 2, no file written), name
+// resolution and the equation parser.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cli/equation.h"
+#include "cli/options.h"
+#include "cli_helper.h"
+
+namespace {
+
+struct Refusal {
+  std::vector<std::string> args;
+  const char* says;  // a piece of the one line
+};
+
+const std::string kKySi = "KYANITE = SILLIMANITE";
+
+const Refusal kRefusals[] = {
+    {{"table", "--isobars", "1000", "--T", "400"}, "no equation given"},
+    {{"table", kKySi, "--isobars", "1000", "--T", "400", "--frobnicate"}, "unknown option \"--frobnicate\""},
+    {{"table", kKySi, "--isobars", "1000:9000", "--T", "400"}, "is not FIRST:LAST:STEP"},
+    {{"table", kKySi, "--isobars", "1000:9000:0", "--T", "400"}, "the step must be positive"},
+    {{"table", kKySi, "--isobars", "9000:1000:100", "--T", "400"}, "the range is empty"},
+    {{"table", kKySi, "--isobars", "1000,2000,4000", "--T", "400"}, "evenly spaced"},
+    {{"table", kKySi, "--isobars", "1000", "--T", "abc"}, "\"abc\" is not a number"},
+    {{"table", kKySi, "--isobars", "1000", "--T", "nan"}, "is not a number"},
+    {{"table", kKySi, "--isobars", "1000", "--T", "-300"}, "above -273.15"},
+    {{"table", kKySi, "--isobars", "1000"}, "option --T is needed"},
+    {{"table", kKySi}, "give one path"},
+    {{"table", kKySi, "--isobars", "1000", "--T", "400", "--psat", "25"}, "give one path"},
+    {{"table", kKySi, "--psat", "25", "--T", "400"}, "does not go with --psat"},
+    {{"table", kKySi, "--isobars", "1000", "--P", "1000", "--T", "400"}, "does not go with --isobars"},
+    {{"table", kKySi, "--points"}, "at least one P,T pair"},
+    {{"table", kKySi, "--points", "1000;400"}, "is not P,T"},
+    {{"table", kKySi, "--isobars", "1000", "--T", "400", "--T", "500"}, "given twice"},
+    {{"table", kKySi, "--isobars", "1000", "--T", "400", "--title", "STOP"}, "would end the run"},
+    {{"table", kKySi, "--isobars", "1000", "--T", "400", "--report", "a", "--plot", "./a"}, "cannot be the same file"},
+    {{"table", kKySi, "extra", "--isobars", "1000", "--T", "400"}, "given twice"},
+    {{"table", "KYANIT = SILLIMANITE", "--isobars", "1000", "--T", "400"}, "closest: KYANITE"},
+    {{"table", "KYANITE = SILLIMANITE + CO2", "--isobars", "1000", "--T", "400"}, "formula of CARBON DIOXIDE (1305)"},
+    {{"table", "KYANITE = 9999", "--isobars", "1000", "--T", "400"}, "no species has the index number 9999"},
+    {{"table", "KYANITE SILLIMANITE", "--isobars", "1000", "--T", "400"}, "needs one '='"},
+    {{"table", "KYANITE = SILLIMANITE = ANDALUSITE", "--isobars", "1000", "--T", "400"}, "needs one '='"},
+    {{"table", "KYANITE = -1 SILLIMANITE", "--isobars", "1000", "--T", "400"}, "is negative"},
+    {{"table", "KYANITE + = SILLIMANITE", "--isobars", "1000", "--T", "400"}, "empty term"},
+    {{"table", "KYANITE = 38", "--isobars", "1000", "--T", "400"}, "appears twice"},
+    {{"table", "x KYANITE = SILLIMANITE", "--isobars", "1000", "--T", "400"}, "no species is called \"x KYANITE\""},
+    {{"teq", "BRUCITE = PERICLASE + H2O", "--P", "1000"}, "--T LOW:HIGH"},
+    {{"teq", "BRUCITE = PERICLASE + H2O", "--P", "1000", "--T", "900:100"}, "LOW must be below HIGH"},
+    {{"teq", "BRUCITE = PERICLASE + H2O", "--T", "100:900"}, "option --P is needed"},
+    {{"teq", "BRUCITE = PERICLASE + H2O", "--P", "1000", "--T", "100:900", "--xco2", "0.1:0.9:0.1"}, "not liquid H2O"},
+    {{"teq", "CALCITE + QUARTZ = WOLLASTONITE + CARBON DIOXIDE", "--P", "1000", "--T", "400:1000", "--xco2", "0.5"},
+     "needs both CO2 (1305) and steam (1301)"},
+    {{"teq", "CALCITE + QUARTZ = WOLLASTONITE + CARBON DIOXIDE + 0 STEAM", "--P", "1000", "--T", "400:1000", "--xco2",
+      "0:0.5:0.1"},
+     "between 0 and 1"},
+    {{"teq", "BRUCITE = PERICLASE + STEAM", "--P", "1000", "--T", "100:900", "--xco2", "0.5", "--pfrac", "1"},
+     "cannot be combined"},
+    {{"teq", "KYANITE = SILLIMANITE", "--P", "1000", "--T", "100:900", "--pfrac", "1"}, "exactly one gas"},
+    {{"teq", "BRUCITE = PERICLASE + STEAM", "--P", "1000", "--T", "100:900", "--pfrac", "0"}, "--pfrac must be above 0"},
+    {{"run"}, "no reaction file given"},
+    {{"run", "a.rxn", "b.rxn"}, "given twice"},
+    {{"run", "a.rxn", "--csv", "-"}, "unknown option \"--csv\""},
+    {{"species", "a", "b"}, "given twice"},
+    {{"species", "--all"}, "unknown option"},
+};
+
+class CliRefuses : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(CliRefuses, OneLineStatus2NoFile) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  const auto r = kwtest::runCli(GetParam().args, fs);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.err.rfind("kwolan " + GetParam().args.front() + ": ", 0), 0u) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(fs.contents("kwolan.report"), "");
+  EXPECT_EQ(fs.contents("outplt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, CliRefuses, ::testing::ValuesIn(kRefusals));
+
+TEST(CliRefuses, AmbiguousNameListsTheSpecies) {
+  auto fs = kwtest::withDatabase("data/magic-ions.dat");
+  const auto r = kwtest::runCli({"table", "H2S = H2S", "--psat", "25"}, fs);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("\"H2S\" names more than one species: 2015 (aqueous), 1304 (gas); give the index number"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST(CliHelp, EverySubcommandHasHelp) {
+  for (const char* sub : {"run", "table", "teq", "species"}) {
+    kw::MemoryFileSystem fs;
+    const auto r = kwtest::runCli({sub, "--help"}, fs);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(std::string("Usage: kwolan ") + sub, 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(CliDiagram, WithoutDiagramsOneLineAndStatus2) {
+#ifndef KWOLAN_HAVE_DIAGRAM
+  kw::MemoryFileSystem fs;
+  const auto r = kwtest::runCli({"diagram", "--help"}, fs);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("this build has no phase diagrams"), std::string::npos);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+#endif
+}
+
+TEST(CliSpecies, ListsMatchesAndNamesTheDatabase) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  auto r = kwtest::runCli({"species", "al2sio5"}, fs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("database: magic.dat\n", 0), 0u);
+  for (const char* name : {"KYANITE", "ANDALUSITE", "SILLIMANITE"}) EXPECT_NE(r.out.find(name), std::string::npos);
+  EXPECT_NE(r.out.find("   38  KYANITE          Al2SiO5"), std::string::npos) << r.out;
+
+  r = kwtest::runCli({"species"}, fs);
+  const kw::db::Catalog catalog = kw::db::Catalog::load(kwtest::sourcePath("data/magic.dat"));
+  EXPECT_EQ(static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n')), catalog.species().size() + 2);
+
+  r = kwtest::runCli({"species", "unobtainium"}, fs);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+
+  kw::MemoryFileSystem none;
+  r = kwtest::runCli({"species"}, none);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot open the database"), std::string::npos);
+}
+
+class Names : public ::testing::Test {
+ protected:
+  kw::db::Catalog ions = kw::db::Catalog::load(kwtest::sourcePath("data/magic-ions.dat"));
+};
+
+TEST_F(Names, ByNameInAnyCaseOrByIndex) {
+  const struct {
+    const char* name;
+    int index;
+  } cases[] = {{"KYANITE", 38}, {"kyanite", 38}, {"  Kyanite ", 38}, {"38", 38},
+               {"CARBON DIOXIDE", 1305}, {"carbon dioxide", 1305}, {"SIO2", 2016}, {"ca+2", 2005}, {"1557", 1557}};
+  for (const auto& c : cases) EXPECT_EQ(kw::cli::resolveSpecies(c.name, ions).index, c.index) << c.name;
+}
+
+TEST_F(Names, ClosestNamesFirst) {
+  EXPECT_EQ(kw::cli::closestNames("SILIMANITE", ions).front(), "SILLIMANITE");
+  EXPECT_EQ(kw::cli::closestNames("periclse", ions).front(), "PERICLASE");
+  EXPECT_EQ(kw::cli::closestNames("X", ions, 5).size(), 5u);
+}
+
+TEST_F(Names, EquationsWithIonsGasesAndWater) {
+  const auto eq = kw::cli::parseEquation("CALCITE + 2 H+ = CA+2 + CARBON DIOXIDE + H2O", ions);
+  ASSERT_EQ(eq.participants.size(), 5u);
+  EXPECT_EQ(eq.participants[0].coefficient, -1);
+  EXPECT_EQ(eq.participants[1].coefficient, -2);
+  EXPECT_EQ(eq.participants[1].species->index, 2001);
+  EXPECT_EQ(eq.participants[2].species->index, 2005);
+  EXPECT_EQ(eq.participants[3].species->index, 1305);
+  EXPECT_TRUE(eq.participants[4].water());
+  EXPECT_EQ(eq.minerals, 1);
+  EXPECT_EQ(eq.aqueous, 2);
+  EXPECT_EQ(eq.gases, 1);
+  EXPECT_TRUE(eq.water);
+
+  const auto hp = kw::cli::parseEquation("0.5 QUARTZ=0.5 SIO2", ions);
+  EXPECT_EQ(hp.participants[0].coefficient, -0.5);
+  EXPECT_EQ(hp.participants[1].coefficient, 0.5);
+}
+
+TEST(Series, FormsAndShortestNumbers) {
+  const struct {
+    const char* text;
+    double first, last, step;
+  } cases[] = {{"1000:9000:2000", 1000, 9000, 2000}, {"300", 300, 300, 1}, {"0.1,0.2,0.3", 0.1, 0.3, 0.1},
+               {"-50:50:25", -50, 50, 25}, {"1e3:2e3:5e2", 1000, 2000, 500}};
+  for (const auto& c : cases) {
+    const auto s = kw::cli::parseSeries(c.text, "--P");
+    EXPECT_EQ(s.first, c.first) << c.text;
+    EXPECT_EQ(s.last, c.last) << c.text;
+    EXPECT_NEAR(s.step, c.step, 1e-15) << c.text;
+  }
+  EXPECT_EQ(kw::cli::shortest(0.1), "0.1");
+  EXPECT_EQ(kw::cli::shortest(1000.0), "1000");
+  EXPECT_EQ(std::stod(kw::cli::shortest(1.0 / 3.0)), 1.0 / 3.0);
+}
+
+}  // namespace
