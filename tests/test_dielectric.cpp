@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <variant>
 
+#include "core/notes.h"
 #include "fortio/single.h"
 #include "water/dielectric.h"
 #include "water/water.h"
@@ -95,6 +97,38 @@ TEST(DielectricKirkw, DerivativesMatchFiniteDifferencesThroughTheEquationOfState
   }
   EXPECT_NEAR(kirkwAt(100.0, 1000.0).DLEDT, -4.3806e-3, 0.00005e-3);
   EXPECT_NEAR((lnEps(100.05, 1000.0) - lnEps(99.95, 1000.0)) / 0.1, -4.3806e-3, 0.00005e-3);
+}
+
+// PTSORT raises a note for a density that did not converge (its report
+// line is checked through the report layer in test_water_driver.cpp) and
+// keeps the dielectric values outside the region.
+TEST(DielectricPtsort, UnconvergedDensityRaisesItsNote) {
+  NoteList notes;
+  EpsRec eps;
+  eps.EPSW = 50.0;
+  FirMsg fir;
+  double pseos = 0;
+  const HaarResult h = PTSORT(90000.0, 0.0, eps, fir, pseos, Notes(&notes));
+  ASSERT_FALSE(h.converged);
+  ASSERT_EQ(notes.notes.size(), 1u);
+  const Note& n = notes.notes[0];
+  EXPECT_EQ(n.kind, NoteKind::DensityNotConverged);
+  ASSERT_EQ(n.values.size(), 3u);
+  EXPECT_EQ(std::get<double>(n.values[0]), sp(273.15f));
+  EXPECT_EQ(std::get<double>(n.values[1]), 90000.0);
+  EXPECT_EQ(std::get<double>(n.values[2]), h.rho);
+  EXPECT_EQ(eps.DENW, h.rho);
+  EXPECT_EQ(eps.EPSW, 50.0);
+  EXPECT_TRUE(fir.outside);
+  // Converged, inside the region: no note, the point recorded.
+  NoteList none;
+  PTSORT(1000.0, 300.0, eps, fir, pseos, Notes(&none));
+  EXPECT_TRUE(none.notes.empty());
+  EXPECT_FALSE(fir.outside);
+  EXPECT_EQ(fir.TFIR, 300.0);
+  EXPECT_EQ(fir.PFIR, 1000.0);
+  EXPECT_EQ(fir.EFIR, eps.EPSW);
+  EXPECT_NEAR(eps.EPSW, kirkwAt(300.0, 1000.0).eps, 1e-12);
 }
 
 }  // namespace
