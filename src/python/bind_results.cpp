@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "python/bindings.h"
+#include "water/water.h"
 
 namespace kw::python {
 
@@ -131,6 +132,17 @@ void bindResults(py::module_& m) {
            py::arg("key"), py::arg("default") = py::none())
       .def_readonly("notes", &PropertiesResult::notes)
       .def("__repr__", &resultRepr);
+  m.def(
+      "saturation_pressure",
+      [](py::handle T) {
+        Inputs in = broadcastInputs({{"T", T}});
+        std::vector<double> P(in.size);
+        for (std::size_t i = 0; i < in.size; ++i) P[i] = PSAT(in.data(0)[i]);
+        return column(std::move(P), in.shape);
+      },
+      py::arg("T"),
+      "The saturation pressure of water (bars) at T (deg C), as the program's liquid-vapour path takes it "
+      "(0 to 374 C).");
   py::module_::import("collections.abc").attr("Mapping").attr("register")(m.attr("Properties"));
 }
 

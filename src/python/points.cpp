@@ -30,8 +30,16 @@ double value(const Note& n, std::size_t i) {
   return static_cast<double>(std::get<std::int64_t>(n.values[i]));
 }
 
+std::string participant(const Reaction& r, double position) {
+  const int I = static_cast<int>(position);
+  if (I < 1 || I > MXPART) return "participant " + number(position);
+  std::string name = r.SPEC.SNAME(I);
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
 // The note in words; empty for the trace, which the module does not keep.
-std::string noteText(const Note& n) {
+std::string noteText(const Reaction& r, const Note& n) {
   switch (n.kind) {
     case NoteKind::Trace:
       return "";
@@ -47,7 +55,8 @@ std::string noteText(const Note& n) {
     case NoteKind::FluidAboveRange:
       return "the CO2-H2O fluid is not computed above 1050 degrees C";
     case NoteKind::AboveDataLimit:
-      return "the data of participant " + number(value(n, 0)) + " hold only up to " + number(value(n, 1)) + " K";
+      return participant(r, value(n, 0)) + ": data hold up to " + number(value(n, 1)) +
+             " K; points above it extrapolate";
   }
   return "";
 }
@@ -112,10 +121,10 @@ std::vector<PointNote> joined(std::vector<std::vector<PointNote>>& parts) {
 
 // The notes of one point, each text once (a search raises the same note at
 // many trials).
-void keepNotes(NoteList& list, std::size_t point, std::vector<PointNote>& out) {
+void keepNotes(const Reaction& r, NoteList& list, std::size_t point, std::vector<PointNote>& out) {
   const std::size_t first = out.size();
   for (const Note& n : list.notes) {
-    std::string text = noteText(n);
+    std::string text = noteText(r, n);
     bool seen = text.empty();
     for (std::size_t k = first; k < out.size() && !seen; ++k) seen = out[k].text == text;
     if (!seen) out.push_back({point, std::move(text)});
@@ -179,7 +188,7 @@ PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, s
     list.notes.clear();
     for (std::size_t i = begin; i < end; ++i) {
       const Properties p = evaluateAt(r, P[i], T[i], memory, sink);
-      keepNotes(list, i, notes[part]);
+      keepNotes(r, list, i, notes[part]);
       storeRow(r, p, i, table, notes[part]);
     }
   });
@@ -205,7 +214,7 @@ std::vector<double> searchPoints(const Reaction& r, const SearchSpec& spec, cons
           spec.kind == SearchKind::Plain
               ? searchPlain(r, P[i], spec.TLO, spec.THI, lnK[i], memory, sink)
               : searchGas(r, P[i], spec.PFRAC, xco2[i], spec.TLO, spec.THI, lnK[i], memory, sink);
-      keepNotes(list, i, parts[part]);
+      keepNotes(r, list, i, parts[part]);
       if (s.outcome == SearchOutcome::Found)
         teq[i] = s.T;
       else
