@@ -2,64 +2,50 @@
 // where it is computed, the conversion and the fugacity of water.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <sstream>
-
-#include "driver/run_state.h"
-#include "fortio/single.h"
+#include "core/state.h"
 #include "water/fugacity.h"
 #include "water/water.h"
+#include "water/water_memory.h"
 
 namespace {
-
-struct WaterRun {
-  std::ostringstream report;
-  std::unique_ptr<kw::RunState> rs = std::make_unique<kw::RunState>();
-  WaterRun(double T, double P) {
-    rs->io.report = kw::fio::RecordWriter(&report);
-    rs->state.T = T;
-    rs->state.P = P;
-    rs->state.TK = T + kw::sp(273.15f);
-  }
-};
 
 // WATER at T degrees C and P bars, the 1-bar reference taken from the cache
 // after the first call (as along a path that revisits a temperature).
 void BM_Water(benchmark::State& state, double T, double P) {
-  WaterRun w(T, P);
+  kw::WaterMemory wm;
+  const kw::StatePoint at = kw::StatePoint::at(P, T);
   for (auto _ : state) {
-    kw::WATER(*w.rs);
-    benchmark::DoNotOptimize(w.rs->wprop.FUGW);
+    kw::WATER(at, wm);
+    benchmark::DoNotOptimize(wm.wprop.FUGW);
   }
 }
 
 // The same with the 1-bar cache emptied before every call: each call also
 // evaluates water at 1 bar (the first visit of a temperature).
 void BM_WaterColdCache(benchmark::State& state, double T, double P) {
-  WaterRun w(T, P);
+  kw::WaterMemory wm;
+  const kw::StatePoint at = kw::StatePoint::at(P, T);
   for (auto _ : state) {
-    w.rs->water.NCACHE = 0;
-    kw::WATER(*w.rs);
-    benchmark::DoNotOptimize(w.rs->wprop.FUGW);
+    wm.oneBar = kw::OneBarCache{};
+    kw::WATER(at, wm);
+    benchmark::DoNotOptimize(wm.wprop.FUGW);
   }
 }
 
 // Above 10 kbar: the polynomial and the fugacity joined at 10 kbar.
 void BM_HighPressure(benchmark::State& state) {
-  WaterRun w(25.0, 20000.0);
-  w.rs->pass.ICON = 1;
+  kw::WaterMemory wm;
+  const kw::StatePoint at = kw::StatePoint::at(20000.0, 25.0);
   for (auto _ : state) {
-    w.rs->state.P = 20000.0;
-    kw::HYDRFN(*w.rs);
-    kw::FUGAFN(*w.rs);
-    benchmark::DoNotOptimize(w.rs->wprop.FUGW);
+    kw::HYDRFN(at.P, at.T, wm.wprop);
+    kw::FUGAFN(at, false, wm);  // not along an isotherm: the 10 kbar water every time
+    benchmark::DoNotOptimize(wm.wprop.FUGW);
   }
 }
 
 void BM_P1Tables(benchmark::State& state) {
-  WaterRun w(22.5, 1.0);
-  w.rs->state.TW = 22.5;
-  for (auto _ : state) benchmark::DoNotOptimize(kw::P1(*w.rs));
+  kw::WaterMemory wm;
+  for (auto _ : state) benchmark::DoNotOptimize(kw::P1(22.5, wm));
 }
 
 }  // namespace

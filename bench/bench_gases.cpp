@@ -1,6 +1,7 @@
 // The CO2-H2O fluid and the fugacity coefficient of CO2.
 #include <benchmark/benchmark.h>
 
+#include "gases/gas_memory.h"
 #include "gases/gases.h"
 #include "gases/kerjak.h"
 
@@ -10,7 +11,7 @@ void BM_KerjakMixture(benchmark::State& state) {
   double x = 0.3;
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
-    const kw::KerjakResult k = kw::KERJAK(873.15, 2000.0, x, nullptr);
+    const kw::KerjakResult k = kw::KERJAK(873.15, 2000.0, x);
     benchmark::DoNotOptimize(k.G1);
     benchmark::DoNotOptimize(k.G2);
   }
@@ -23,19 +24,18 @@ void BM_KerjakSafeguarded(benchmark::State& state) {
   double x = 1.0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
-    const kw::KerjakResult k = kw::KERJAK(675.0, 230.0, x, nullptr);
+    const kw::KerjakResult k = kw::KERJAK(675.0, 230.0, x);
     benchmark::DoNotOptimize(k.G1);
   }
 }
 BENCHMARK(BM_KerjakSafeguarded);
 
 void BM_FcoeffCo2(benchmark::State& state) {
-  kw::RunState rs;
-  rs.modes.MODEQ = 1;
+  kw::GasMemory gm;
   const double tk[] = {500.0, 650.0, 873.15, 1400.0};
   int i = 0;
   for (auto _ : state) {
-    const double phi = kw::FCOEFF(rs, tk[i & 3], 1000.0, 5);
+    const double phi = kw::FCOEFF(1, tk[i & 3], 1000.0, 5, gm);
     benchmark::DoNotOptimize(phi);
     ++i;
   }
