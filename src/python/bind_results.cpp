@@ -66,7 +66,9 @@ Inputs broadcastInputs(std::initializer_list<std::pair<const char*, py::handle>>
   Inputs in;
   std::size_t k = 0;
   for (py::handle a : joint) {
-    in.arrays.push_back(Contiguous::ensure(np.attr("ascontiguousarray")(a)));
+    // a copy: broadcast views repeat their elements; 0-d stays 0-d
+    py::object copy = np.attr("array")(a, py::arg("dtype") = np.attr("float64"), py::arg("order") = "C");
+    in.arrays.push_back(Contiguous::ensure(copy));
     checkFinite(std::data(named)[k++].first, in.arrays.back());
   }
   const auto& first = in.arrays.front();

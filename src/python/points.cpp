@@ -173,6 +173,33 @@ std::string searchFailure(const SearchResult& s, double lnK) {
   return "";
 }
 
+bool hasSteam(const Reaction& r) {
+  for (int I = r.rxn.NLAQ + 1; I <= r.rxn.NLGAS; ++I)
+    if (r.SPEC.IDX(I) == 1301) return true;
+  return false;
+}
+
+// Whether the evaluation at (P, T) leaves the same memory whatever came
+// before it: not so above 10 kbar, where water from the high-pressure model
+// keeps the heat capacity and fugacity reference of an earlier point, nor
+// outside the region of the dielectric constant, whose last value stands.
+bool standsAlone(const Reaction& r, double P, double T) {
+  if ((r.hasWater() || hasSteam(r)) && P > kHighPressure) return false;
+  if (r.rxn.NAQ == 0) return true;
+  EvalMemory scratch(r);
+  evaluateReference(r, scratch);
+  return !evaluateAt(r, P, T, scratch).dielectric.outside;
+}
+
+// The first of the points before `begin` to replay so that a part starting
+// at `begin` has the memory the serial evaluation has there.
+std::size_t replayFrom(const Reaction& r, const double* P, const double* T, std::size_t begin) {
+  if (begin == 0) return 0;
+  std::size_t from = begin - 1;
+  while (from > 0 && !standsAlone(r, P[from], T[from])) --from;
+  return from;
+}
+
 }  // namespace
 
 double logK(double lnK) { return lnK / sp(2.303f); }
@@ -186,6 +213,7 @@ PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, s
     const Notes sink(&list);
     evaluateReference(r, memory, sink);
     list.notes.clear();
+    for (std::size_t j = replayFrom(r, P, T, begin); j < begin; ++j) evaluateAt(r, P[j], T[j], memory);
     for (std::size_t i = begin; i < end; ++i) {
       const Properties p = evaluateAt(r, P[i], T[i], memory, sink);
       keepNotes(r, list, i, notes[part]);
@@ -206,14 +234,19 @@ std::vector<double> searchPoints(const Reaction& r, const SearchSpec& spec, cons
     const Notes sink(&list);
     evaluateReference(r, memory, sink);
     list.notes.clear();
-    for (std::size_t i = begin; i < end; ++i) {
+    const auto search = [&](std::size_t i, const Notes& to) {
       // above 10 kbar liquid water comes from the high-pressure model, as in
       // the program's series
       memory.reaction.highPressureWater = r.hasWater() && P[i] > kHighPressure;
-      const SearchResult s =
-          spec.kind == SearchKind::Plain
-              ? searchPlain(r, P[i], spec.TLO, spec.THI, lnK[i], memory, sink)
-              : searchGas(r, P[i], spec.PFRAC, xco2[i], spec.TLO, spec.THI, lnK[i], memory, sink);
+      return spec.kind == SearchKind::Plain
+                 ? searchPlain(r, P[i], spec.TLO, spec.THI, lnK[i], memory, to)
+                 : searchGas(r, P[i], spec.PFRAC, xco2[i], spec.TLO, spec.THI, lnK[i], memory, to);
+    };
+    std::size_t from = begin == 0 ? 0 : begin - 1;
+    while (from > 0 && (r.hasWater() || hasSteam(r)) && P[from] > kHighPressure) --from;
+    for (std::size_t j = from; j < begin; ++j) search(j, Notes{});
+    for (std::size_t i = begin; i < end; ++i) {
+      const SearchResult s = search(i, sink);
       keepNotes(r, list, i, parts[part]);
       if (s.outcome == SearchOutcome::Found)
         teq[i] = s.T;

@@ -15,7 +15,7 @@ _E = re.compile(r"^-?\.\d+E[+-]\d\d$")
 def fortran_f(x, d):
     """x in Fw.d, without the 0 before the point (0.5 -> '.5')."""
     q = decimal.Decimal(x).quantize(decimal.Decimal(1).scaleb(-d), rounding=decimal.ROUND_HALF_UP)
-    s = f"{q:.{d}f}"
+    s = f"{q:.{d}f}" + ("." if d == 0 else "")
     return s.replace("-0.", "-.") if s.startswith("-0.") else s[1:] if s.startswith("0.") else s
 
 
