@@ -39,3 +39,11 @@ draw kyanite "$top/data"
 draw brucite "$top/data"
 draw calcite "$top/data" --pressures 1000:2000:1000
 draw quartz "$work/ions"
+
+# The Python example (examples/python/phase_diagrams.py): the Al2SiO5 and
+# T-XCO2 diagrams, docs/figures/python-al2sio5 and python-txco2.
+if [ -d "$build/src/python/module" ]; then
+  PYTHONPATH=$build/src/python/module /usr/bin/python3 "$top/examples/python/phase_diagrams.py" "$top/docs/figures"
+else
+  echo "make-figures: the Python module is not built in $build: its figures are not redrawn" >&2
+fi
