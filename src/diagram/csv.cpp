@@ -1,0 +1,53 @@
+#include <charconv>
+
+#include "diagram/output.h"
+
+namespace kw::diagram {
+
+namespace {
+
+std::string num(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string phaseList(const Diagram& d, const std::vector<std::size_t>& phases) {
+  std::string out;
+  for (std::size_t k : phases) out += (out.empty() ? "" : " + ") + d.system.phases[k].name;
+  return out;
+}
+
+}  // namespace
+
+std::string csvTable(const Diagram& d) {
+  std::string out = "record,number,reaction,P_bar,T_C,stable,text\n";
+  for (std::size_t r = 0; r < d.reactions.size(); ++r)
+    out += "reaction," + std::to_string(r + 1) + "," + std::to_string(r + 1) + ",,,," + quoted(d.reactionTexts[r]) + "\n";
+  for (std::size_t c = 0; c < d.curves.size(); ++c)
+    for (const CurvePoint& p : d.curves[c].points)
+      out += "curve," + std::to_string(c + 1) + "," + std::to_string(d.curves[c].reaction + 1) + "," + num(p.P) + "," +
+             num(p.T) + "," + (p.stable ? "1" : "0") + (p.invariant ? ",invariant\n" : ",\n");
+  for (std::size_t i = 0; i < d.invariants.size(); ++i) {
+    const InvariantPoint& ip = d.invariants[i];
+    std::string reactions;
+    for (std::size_t r : ip.reactions) reactions += (reactions.empty() ? "" : " ") + std::to_string(r + 1);
+    out += "invariant," + std::to_string(i + 1) + "," + reactions + "," + num(ip.P) + "," + num(ip.T) + "," +
+           (ip.stable ? "1" : "0") + "," + quoted(phaseList(d, ip.phases)) + "\n";
+  }
+  for (std::size_t f = 0; f < d.fields.size(); ++f) {
+    std::string text;
+    for (const auto& a : d.fields[f].assemblages) text += (text.empty() ? "" : " | ") + phaseList(d, a);
+    out += "field," + std::to_string(f + 1) + ",," + num(d.fields[f].P) + "," + num(d.fields[f].T) + ",," +
+           quoted(text) + "\n";
+  }
+  return out;
+}
+
+}  // namespace kw::diagram

@@ -1,0 +1,25 @@
+#pragma once
+// What a diagram is written as: a CSV table of its reactions, curve points,
+// invariant points and fields, and the figure.
+#include <optional>
+#include <string>
+
+#include "diagram/diagram.h"
+
+namespace kw::diagram {
+
+// The CSV table: one header line, then one line per reaction, per curve
+// point, per invariant point and per field (see the README for the layout).
+std::string csvTable(const Diagram& d);
+
+enum class FigureFormat { Svg, Png, Pdf };
+
+// From the extension of the file name (.svg, .png, .pdf, any case).
+std::optional<FigureFormat> figureFormat(const std::string& path);
+
+// Draws the diagram into the file with PLplot. `note` is a line under the
+// title (the fluid, for example). Throws std::runtime_error when the file
+// cannot be written or PLplot lacks the device.
+void drawFigure(const Diagram& d, const std::string& path, FigureFormat format, const std::string& note = "");
+
+}  // namespace kw::diagram
