@@ -17,7 +17,7 @@
 #include "driver/kwolan.h"
 #include "driver/run_state.h"
 #include "evaluator/evaluate.h"
-#include "fortio/single.h"
+#include "core/single.h"
 #include "report/report.h"
 
 #ifndef KWOLAN_SOURCE_DIR

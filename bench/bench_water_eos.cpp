@@ -3,7 +3,7 @@
 // temperature functions, one Newton step and the pressure derivatives.
 #include <benchmark/benchmark.h>
 
-#include "fortio/single.h"
+#include "core/single.h"
 #include "water/hgk.h"
 #include "water/water.h"
 

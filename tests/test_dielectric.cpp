@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "core/notes.h"
-#include "fortio/single.h"
+#include "core/single.h"
 #include "water/dielectric.h"
 #include "water/water.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fortio/fortio.h"
-#include "fortio/single.h"
+#include "core/single.h"
 
 namespace kw::fio {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/notes.h"
 #include "core/reaction.h"
-#include "fortio/single.h"
+#include "core/single.h"
 #include "gases/fugacity.h"
 #include "gases/gases.h"
 #include "gases/kerjak.h"

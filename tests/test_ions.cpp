@@ -7,7 +7,7 @@
 #include "aqueous/ions.h"
 #include "core/notes.h"
 #include "core/reaction.h"
-#include "fortio/single.h"
+#include "core/single.h"
 #include "report/report.h"
 
 namespace kw {

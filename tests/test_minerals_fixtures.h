@@ -10,7 +10,7 @@
 #include "core/notes.h"
 #include "core/properties.h"
 #include "core/reaction.h"
-#include "fortio/single.h"
+#include "core/single.h"
 #include "minerals/minerals.h"
 #include "minerals/transitions.h"
 #include "report/report.h"

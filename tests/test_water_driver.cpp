@@ -9,7 +9,7 @@
 
 #include "core/notes.h"
 #include "core/state.h"
-#include "fortio/single.h"
+#include "core/single.h"
 #include "report/report.h"
 #include "water/dielectric.h"
 #include "water/fugacity.h"

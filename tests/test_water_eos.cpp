@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fortio/fortio.h"
-#include "fortio/single.h"
+#include "core/single.h"
 #include "report/report.h"
 #include "water/hgk.h"
 #include "water/water.h"

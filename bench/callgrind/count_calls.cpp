@@ -16,7 +16,7 @@
 #include "driver/entry.h"
 #include "driver/run_state.h"
 #include "evaluator/evaluate.h"
-#include "fortio/single.h"
+#include "core/single.h"
 #include "report/report.h"
 #include "water/water.h"
 

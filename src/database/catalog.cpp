@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "fortio/fortio.h"
-#include "fortio/single.h"
+#include "core/single.h"
 
 namespace kw::db {
 
