@@ -102,10 +102,13 @@ TEST(CliHelp, EverySubcommandHasHelp) {
   }
 }
 
-TEST(CliDiagram, WithoutDiagramsOneLineAndStatus2) {
-#ifndef KWOLAN_HAVE_DIAGRAM
+TEST(CliDiagram, DispatchedWhenBuiltElseOneLineAndStatus2) {
   kw::MemoryFileSystem fs;
   const auto r = kwtest::runCli({"diagram", "--help"}, fs);
+#ifdef KWOLAN_HAVE_DIAGRAM
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(r.out.empty());
+#else
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("this build has no phase diagrams"), std::string::npos);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);

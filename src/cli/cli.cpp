@@ -53,7 +53,7 @@ int main(const std::vector<std::string>& args, Context& ctx) {
   } catch (const UsageError& e) {
     ctx.err << "kwolan " << name << ": " << e.what() << " (try kwolan " << name << " --help)\n";
     return 2;
-  } catch (const DatabaseMissing& e) {
+  } catch (const CannotOpen& e) {
     ctx.err << "kwolan " << name << ": " << e.what() << "\n";
     return 1;
   } catch (const InputError& e) {

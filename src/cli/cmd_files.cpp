@@ -31,7 +31,7 @@ void warnBalance(const std::string& rxn, Context& ctx) {
     if (!in) return;
     for (const auto& r : reactionsOfFile(*in, rxn, catalog))
       for (const auto& w : balanceWarnings(r.equation)) ctx.err << "kwolan: warning: " << r.title << ": " << w << "\n";
-  } catch (const DatabaseMissing&) {
+  } catch (const CannotOpen&) {
   } catch (const InputError&) {
   }
 }

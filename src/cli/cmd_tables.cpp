@@ -5,6 +5,7 @@
 
 #include "cli/balance.h"
 #include "cli/commands.h"
+#include "cli/csv.h"
 #include "cli/job.h"
 #include "cli/runner.h"
 
@@ -33,6 +34,37 @@ struct Common {
   }
 };
 
+// The CSV destination: standard output or a new file.
+std::unique_ptr<std::ostream> openCsv(const std::string& name, Context& ctx) {
+  if (name == "-") return nullptr;
+  auto f = ctx.fs.createNew(name);
+  if (!f) throw CannotOpen("cannot create the CSV file \"" + name + "\": " + ctx.fs.lastFailure().reason);
+  return f;
+}
+
+// Runs the request with the rows observed into a CSV table.
+int runWithCsv(const RunRequest& req, const Job& job, const std::string& csvName, Context& ctx) {
+  const bool search = std::holds_alternative<TeqSearch>(job.task);
+  const bool xco2 = search && std::get<TeqSearch>(job.task).xco2.has_value();
+  const auto file = openCsv(csvName, ctx);
+  std::ostream& out = file ? *file : ctx.out;
+  CsvTable table(job.equation, search, xco2, out);
+  table.header();
+  RowObserver observer;
+  observer.onRow = [&](const TableRow& r) { table.row(r); };
+  observer.onSearch = [&](const SearchRow& r) { table.result(r); };
+  RunOptions options = ctx.options;
+  options.observer = &observer;
+  const int status = runThroughDialog(req, ctx.fs, ctx.err, options).status;
+  out.flush();
+  auto* closable = dynamic_cast<ClosableOutput*>(file.get());
+  if (!out || (closable && !closable->close())) {
+    ctx.err << "kwolan: the CSV file \"" << csvName << "\" could not be written\n";
+    return status == 0 ? 4 : status;
+  }
+  return status;
+}
+
 int runJob(const Common& c, Job job, Context& ctx) {
   job.title = checkedTitle(c.title.value_or(*c.equation));
   checkJob(job);
@@ -49,7 +81,7 @@ int runJob(const Common& c, Job job, Context& ctx) {
   const bool csvToOut = csv && *c.csv == "-";
   req.console = c.quiet || csvToOut ? nullptr : &ctx.out;
 
-  if (csv) throw UsageError("--csv: this build cannot observe the rows of a run");
+  if (csv) return runWithCsv(req, job, *c.csv, ctx);
   return runThroughDialog(req, ctx.fs, ctx.err, ctx.options).status;
 }
 

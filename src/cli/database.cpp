@@ -9,7 +9,7 @@ db::Catalog findDatabase(FileSystem& fs, const RunOptions& options) {
     if (auto in = fs.openExisting(name)) return db::Catalog::read(*in, name);
     tried += (tried.empty() ? "" : "; ") + name + ": " + fs.lastFailure().reason;
     if (!fs.lastFailure().missing || i == options.libraryDirs.size())
-      throw DatabaseMissing("cannot open the database: " + tried);
+      throw CannotOpen("cannot open the database: " + tried);
     name = options.libraryDirs[i] + "/magic.dat";
   }
 }

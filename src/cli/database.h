@@ -9,15 +9,16 @@
 
 namespace kw::cli {
 
-// No database could be opened: the run would stop at start-up (status 1).
-class DatabaseMissing : public std::runtime_error {
+// A file the job needs cannot be opened (no database, a CSV file that
+// exists): as at the dialog's start-up, status 1.
+class CannotOpen : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // Looks where the run looks: ./magic.dat, then magic.dat in each library
 // directory; a file that is there but cannot be read ends the search.
-// DatabaseMissing when none opens; the catalog's InputError when the file
+// CannotOpen when none opens; the catalog's InputError when the file
 // cannot be read as a database.
 db::Catalog findDatabase(FileSystem& fs, const RunOptions& options);
 
