@@ -40,6 +40,19 @@ draw brucite "$top/data"
 draw calcite "$top/data" --pressures 1000:2000:1000
 draw quartz "$work/ions"
 
+# The phase diagrams of the README, docs/figures/diagram-al2sio5 and
+# diagram-msh (kwolan diagram exists when GLPK and PLplot were found).
+if "$kwolan" diagram --help >/dev/null 2>&1; then
+  for ext in png svg; do
+    KWOLAN_LIB=$top/data "$kwolan" diagram --phases KYANITE,ANDALUSITE,SILLIMANITE --P 1:10000 --T 200:1000 \
+      -o "$top/docs/figures/diagram-al2sio5.$ext" >/dev/null
+    KWOLAN_LIB=$top/data "$kwolan" diagram --phases BRUCITE,PERICLASE,FORSTERITE,TALC,ENSTATITE,QUARTZ,H2O \
+      --P 1:10000 --T 200:1000 -o "$top/docs/figures/diagram-msh.$ext" >/dev/null
+  done
+else
+  echo "make-figures: $kwolan has no diagrams (GLPK or PLplot missing): their figures are not redrawn" >&2
+fi
+
 # The Python example (examples/python/phase_diagrams.py): the Al2SiO5 and
 # T-XCO2 diagrams, docs/figures/python-al2sio5 and python-txco2.
 if [ -d "$build/src/python/module" ]; then
