@@ -1,6 +1,6 @@
 // kwolan run, kwolan species and kwolan diagram.
 #include <cstdio>
-#include <iomanip>
+#include <sstream>
 
 #include "cli/balance.h"
 #include "cli/commands.h"
@@ -22,14 +22,24 @@ std::string defaultReport(const std::string& rxn) {
   return rxn + ".report";
 }
 
+// The whole reaction file, read once (it may be a pipe); nothing when it
+// cannot be opened: the run then says so as the dialog does.
+std::optional<std::string> readOnce(const std::string& rxn, Context& ctx) {
+  auto in = ctx.fs.openExisting(rxn);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in->rdbuf();
+  if (in->bad()) return std::nullopt;
+  return text.str();
+}
+
 // The balance of every reaction of the file, as warnings; nothing when the
-// file or the database cannot be read (the run says why).
-void warnBalance(const std::string& rxn, Context& ctx) {
+// database cannot be read (the run says why).
+void warnBalance(const std::string& rxn, const std::string& text, Context& ctx) {
   try {
     const db::Catalog catalog = findDatabase(ctx.fs, ctx.options);
-    auto in = ctx.fs.openExisting(rxn);
-    if (!in) return;
-    for (const auto& r : reactionsOfFile(*in, rxn, catalog))
+    std::istringstream in(text);
+    for (const auto& r : reactionsOfFile(in, rxn, catalog))
       for (const auto& w : balanceWarnings(r.equation)) ctx.err << "kwolan: warning: " << r.title << ": " << w << "\n";
   } catch (const CannotOpen&) {
   } catch (const InputError&) {
@@ -61,7 +71,8 @@ int runCommand(Arguments& args, Context& ctx) {
   req.plot.path = plot.value_or(plotBeside(req.report.path));
   req.moreKeyboard = &ctx.in;
   req.console = quiet ? nullptr : &ctx.out;
-  warnBalance(*file, ctx);
+  req.reactionText = readOnce(*file, ctx);
+  if (req.reactionText) warnBalance(*file, *req.reactionText, ctx);
   return runThroughDialog(req, ctx.fs, ctx.err, ctx.options).status;
 }
 

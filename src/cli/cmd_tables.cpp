@@ -98,54 +98,76 @@ void checkTemperatures(const Series& T, const char* option) {
   if (T.first <= -273.15) throw UsageError(std::string(option) + ": temperatures must be above -273.15 C");
 }
 
+// The path options of kwolan table as given.
+struct PathArgs {
+  std::optional<std::string> isobars, isotherms, P, T, psat;
+  bool grid = false, pointsGiven = false;
+  std::vector<std::pair<double, double>> points;
+
+  bool take(const std::string& arg, Arguments& args) {
+    if (Arguments::is(arg, "--isobars")) return setOnce(isobars, args.value(arg, "--isobars"), "--isobars"), true;
+    if (Arguments::is(arg, "--isotherms")) return setOnce(isotherms, args.value(arg, "--isotherms"), "--isotherms"), true;
+    if (Arguments::is(arg, "--P")) return setOnce(P, args.value(arg, "--P"), "--P"), true;
+    if (Arguments::is(arg, "--T")) return setOnce(T, args.value(arg, "--T"), "--T"), true;
+    if (Arguments::is(arg, "--psat")) return setOnce(psat, args.value(arg, "--psat"), "--psat"), true;
+    if (arg == "--grid") return grid = true, true;
+    if (arg != "--points") return false;
+    pointsGiven = true;
+    while (!args.done() && !args.peek().starts_with("--")) points.push_back(parsePair(args.take(), "--points"));
+    return true;
+  }
+};
+
+TablePath pointsPath(const PathArgs& a) {
+  refuse(a.P || a.T, "--P and --T", "--points");
+  if (a.points.empty()) throw UsageError("--points needs at least one P,T pair");
+  for (const auto& [p, t] : a.points)
+    if (p < 0 || t <= -273.15) throw UsageError("--points: pressures must not be negative, temperatures above -273.15 C");
+  TablePath path;
+  path.kind = PathKind::Points;
+  path.points = a.points;
+  return path;
+}
+
+TablePath psatPath(const PathArgs& a) {
+  refuse(a.P || a.T, "--P and --T", "--psat (the curve runs from 0 to 374 C)");
+  TablePath path;
+  path.kind = PathKind::Psat;
+  path.tinc = parseNumber(*a.psat, "--psat");
+  if (!(path.tinc > 0)) throw UsageError("--psat: the temperature step must be positive");
+  return path;
+}
+
+TablePath pathOf(const PathArgs& a) {
+  const int paths = (a.isobars ? 1 : 0) + (a.isotherms ? 1 : 0) + (a.grid ? 1 : 0) + (a.psat ? 1 : 0) + (a.pointsGiven ? 1 : 0);
+  if (paths != 1) throw UsageError("give one path: --isobars, --isotherms, --grid, --psat or --points");
+  if (a.psat) return psatPath(a);
+  if (a.pointsGiven) return pointsPath(a);
+  TablePath path;
+  if (a.isobars) {
+    refuse(a.P.has_value(), "--P", "--isobars (the pressures are those of --isobars)");
+    path = {PathKind::Isobars, parseSeries(*a.isobars, "--isobars"), seriesOf(a.T, "--T"), 0, {}};
+  } else if (a.isotherms) {
+    refuse(a.T.has_value(), "--T", "--isotherms (the temperatures are those of --isotherms)");
+    path = {PathKind::Isotherms, seriesOf(a.P, "--P"), parseSeries(*a.isotherms, "--isotherms"), 0, {}};
+  } else {
+    path = {PathKind::Grid, seriesOf(a.P, "--P"), seriesOf(a.T, "--T"), 0, {}};
+  }
+  checkTemperatures(path.T, "--T");
+  return path;
+}
+
 }  // namespace
 
 int tableCommand(Arguments& args, Context& ctx) {
   Common c;
-  std::optional<std::string> isobars, isotherms, P, T, psat;
-  bool grid = false;
-  std::vector<std::pair<double, double>> points;
-  bool pointsGiven = false;
+  PathArgs pathArgs;
   while (!args.done()) {
     const std::string arg = args.take();
-    if (Arguments::is(arg, "--isobars")) setOnce(isobars, args.value(arg, "--isobars"), "--isobars");
-    else if (Arguments::is(arg, "--isotherms")) setOnce(isotherms, args.value(arg, "--isotherms"), "--isotherms");
-    else if (Arguments::is(arg, "--P")) setOnce(P, args.value(arg, "--P"), "--P");
-    else if (Arguments::is(arg, "--T")) setOnce(T, args.value(arg, "--T"), "--T");
-    else if (Arguments::is(arg, "--psat")) setOnce(psat, args.value(arg, "--psat"), "--psat");
-    else if (arg == "--grid") grid = true;
-    else if (arg == "--points") {
-      pointsGiven = true;
-      while (!args.done() && !args.peek().starts_with("--")) points.push_back(parsePair(args.take(), "--points"));
-    } else c.take(arg, args);
+    if (!pathArgs.take(arg, args)) c.take(arg, args);
   }
   if (!c.equation) throw UsageError("no equation given (e.g. \"KYANITE = SILLIMANITE\")");
-  const int paths = (isobars ? 1 : 0) + (isotherms ? 1 : 0) + (grid ? 1 : 0) + (psat ? 1 : 0) + (pointsGiven ? 1 : 0);
-  if (paths != 1) throw UsageError("give one path: --isobars, --isotherms, --grid, --psat or --points");
-
-  TablePath path;
-  if (isobars) {
-    refuse(P.has_value(), "--P", "--isobars (the pressures are those of --isobars)");
-    path = {PathKind::Isobars, parseSeries(*isobars, "--isobars"), seriesOf(T, "--T"), 0, {}};
-  } else if (isotherms) {
-    refuse(T.has_value(), "--T", "--isotherms (the temperatures are those of --isotherms)");
-    path = {PathKind::Isotherms, seriesOf(P, "--P"), parseSeries(*isotherms, "--isotherms"), 0, {}};
-  } else if (grid) {
-    path = {PathKind::Grid, seriesOf(P, "--P"), seriesOf(T, "--T"), 0, {}};
-  } else if (psat) {
-    refuse(P || T, "--P and --T", "--psat (the curve runs from 0 to 374 C)");
-    path.kind = PathKind::Psat;
-    path.tinc = parseNumber(*psat, "--psat");
-    if (!(path.tinc > 0)) throw UsageError("--psat: the temperature step must be positive");
-  } else {
-    refuse(P || T, "--P and --T", "--points");
-    if (points.empty()) throw UsageError("--points needs at least one P,T pair");
-    for (const auto& [p, t] : points)
-      if (p < 0 || t <= -273.15) throw UsageError("--points: pressures must not be negative, temperatures above -273.15 C");
-    path.kind = PathKind::Points;
-    path.points = points;
-  }
-  if (path.kind != PathKind::Psat && path.kind != PathKind::Points) checkTemperatures(path.T, "--T");
+  const TablePath path = pathOf(pathArgs);
   const db::Catalog catalog = findDatabase(ctx.fs, ctx.options);
   return runJob(c, Job{"", parseEquation(*c.equation, catalog), path}, ctx);
 }
