@@ -6,97 +6,23 @@
 // instructions.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <memory>
 #include <sstream>
-#include <streambuf>
 #include <string>
 
+#include "brucite_load.h"
 #include "driver/entry.h"
 #include "driver/files.h"
 #include "driver/kwolan.h"
-#include "driver/run_state.h"
 #include "evaluator/evaluate.h"
-#include "core/single.h"
-#include "report/report.h"
-
-#ifndef KWOLAN_SOURCE_DIR
-#define KWOLAN_SOURCE_DIR "."
-#endif
 
 namespace {
 
-// A stream that forgets what it is given.
-class NullBuf : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
+using kwbench::shippedDatabase;
 
-// Brucite = periclase + H2O loaded as a reaction file would load it, with its
-// reference point evaluated and written: the state of a run just before the
-// first table point. out takes the report, the plot file and the console; db
-// is MAGIC.DAT and pairs the coefficients and index numbers of the reaction.
-inline void loadBrucite(kw::RunState& s, std::ostream& out, std::istream& db, std::istream& pairs) {
-  s.io.report = kw::fio::RecordWriter(&out);
-  s.io.plot = kw::fio::RecordWriter(&out);
-  s.io.console = kw::fio::ConsoleWriter(&out);
-  s.io.magic = kw::fio::InputSource(&db, "magic.dat");
-  s.io.rxnfile = kw::fio::InputSource(&pairs, "rxn.dat");
-  s.files.ISRC = 1;
-  s.files.INP = 10;
-  s.SPEC.TITLE = std::string("BRUCITE = PERICLASE + H2O");
-  s.SPEC.TITLE.resize(80, ' ');
-  s.rxn.NMIN = 2;
-  s.rxn.IWAT = 1;
-  s.rxn.IP10 = 1;
-  s.rxn.NTOT = 3;
-  s.modes.ITEQ = 0;
-  s.modes.MODEQ = 1;
-  kw::LINEUP(s);
-  s.path.ICON = static_cast<int>(kw::PathOption::Isobars);
-  s.out.plotHeadingWritten = false;
-  s.sink.newReaction(s.reaction());
-  const kw::Notes notes = s.notes();
-  const kw::Properties p = kw::evaluateReference(s.reaction(), s.memory, notes);
-  kw::writeReference(s.out, s.reaction(), s.memory.reaction.species, s.memory.water.wprop, p, notes);
-}
-
-// One table point of the loaded reaction at P bars and T degrees C, as the
-// driver makes it: the evaluation, then its row on the report and "outplt".
-inline double tablePoint(kw::RunState& s, double P, double T) {
-  s.path.TKOLD = s.path.at.TK;
-  s.path.at = kw::StatePoint::at(P, T);
-  const auto path = static_cast<kw::PathOption>(s.path.ICON);
-  const kw::Notes notes = s.notes();
-  const kw::Properties p = kw::evaluate(s.reaction(), s.path.at, kw::EvalOptions{path, true}, s.memory, notes);
-  kw::writeTableRow(s.out, s.reaction(), s.path.at, path, s.path.TKOLD, p, notes);
-  return p.lnK;
-}
-
-const std::string& shippedDatabase() {
-  static const std::string db = [] {
-    std::ifstream in(KWOLAN_SOURCE_DIR "/data/magic.dat", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }();
-  return db;
-}
-
-// Brucite = periclase + H2O loaded as a reaction file would load it, with its
-// reference call made: the state of a run just before the first table point.
-struct BruciteTable {
-  NullBuf sink;
-  std::ostream out{&sink};
-  std::istringstream db{shippedDatabase()};
-  std::istringstream pairs{"-1.0 8 1.0 7 1.0 0\n"};
-  std::unique_ptr<kw::RunState> rs = std::make_unique<kw::RunState>();
-
-  BruciteTable() { loadBrucite(*rs, out, db, pairs); }
-
-  // One table point, as the path generator hands it to the driver.
-  double point(double P, double T) { return tablePoint(*rs, P, T); }
+// Brucite = periclase + H2O with its reference point evaluated and written:
+// the state of a run just before the first table point.
+struct BruciteTable : kwbench::Table {
+  BruciteTable() : kwbench::Table(kwbench::brucite()) {}
 };
 
 // One table row of brucite = periclase + H2O at P bars and T degrees C: water
@@ -113,7 +39,7 @@ void BM_TablePoint(benchmark::State& state, double P, double T) {
 void BM_TablePointNewTemperature(benchmark::State& state, double P, double T) {
   BruciteTable b;
   for (auto _ : state) {
-    b.rs->memory.water.oneBar = kw::OneBarCache{};
+    b.memory.water.oneBar = kw::OneBarCache{};
     benchmark::DoNotOptimize(b.point(P, T));
   }
 }

@@ -25,7 +25,10 @@ double PSAT(double TC, const Trace& trace) {
     const double theta = TK / 647.25;
     const double W = 1 - theta;
     // W^1 is W itself (the real power returns it exactly); the other seven
-    // powers are real powers.
+    // powers are real powers. Products would not be bit-identical: W * W
+    // differs from the library's pow(W, 2) in the last bit at about one
+    // temperature in 1200, W * W * W from pow(W, 3) at one in four
+    // (tests/test_psat_powers.cpp compares PSAT with the real powers).
     double S = 0;
     S = S + PSC[0] * W;
     for (int I = 2; I <= 8; ++I) S = S + PSC[I - 1] * std::pow(W, (I + 1) / 2.0);
