@@ -6,8 +6,10 @@
 //   - it ends with status 0, 1 or 2; status 3 ("internal error") is a fault;
 //   - status 0: nothing on the errors stream, "Stop - Program terminated."
 //     as the last console line;
-//   - status 1: nothing on the errors stream, one of the start-up failure
-//     lines as the last console line;
+//   - status 1: one of the start-up failure lines as the last console line
+//     and one line on the errors stream naming the file and the reason;
+//   - on any status, warnings that a point lies above a species' data limit
+//     may stand on the errors stream before the lines above;
 //   - status 2: exactly one line on the errors stream, "kwolan: " and a
 //     message that names its source (a file or the keyboard);
 //   - the report and "outplt" hold whole records only (every line ends with
@@ -115,9 +117,26 @@ inline std::string lastLine(const std::string& console) {
   return b == std::string::npos ? s : s.substr(b + 1);
 }
 
+// The errors stream without the warnings of data limits.
+inline std::string withoutLimitWarnings(const std::string& errors) {
+  std::string out;
+  std::size_t b = 0;
+  while (b < errors.size()) {
+    std::size_t e = errors.find('\n', b);
+    e = e == std::string::npos ? errors.size() : e + 1;
+    const std::string line = errors.substr(b, e - b);
+    const bool warning = line.rfind("kwolan: ", 0) == 0 && line.find(" K; points above it extrapolate") != std::string::npos;
+    if (!warning) out += line;
+    b = e;
+  }
+  return out;
+}
+
 // "" when the run satisfies the property, else what is wrong.
-inline std::string checkRun(const RunOutcome& r) {
+inline std::string checkRun(const RunOutcome& run) {
   std::string bad;
+  RunOutcome r = run;
+  r.errors = withoutLimitWarnings(run.errors);
   switch (r.status) {
     case 0:
       if (!r.errors.empty()) return "status 0 with an error message: " + r.errors;
@@ -125,7 +144,9 @@ inline std::string checkRun(const RunOutcome& r) {
         return "status 0 without the closing line; last console line [" + lastLine(r.console) + "]";
       break;
     case 1: {
-      if (!r.errors.empty()) return "status 1 with an error message: " + r.errors;
+      const std::string& e = r.errors;
+      if (e.rfind("kwolan: ", 0) != 0 || e.empty() || e.back() != '\n' || e.find('\n') != e.size() - 1)
+        return "status 1 without exactly one line naming the file and the reason: [" + e + "]";
       const std::string l = lastLine(r.console);
       if (l != "File OUTPUT exists, or cannot be opened.  Exiting." &&
           l != "File OUTPLT exists, or cannot be opened.  Exiting." && l != "Could not open file REXN.  Exiting." &&
