@@ -4,7 +4,7 @@
 #include "driver/dialog.h"
 #include "driver/kwolan.h"
 #include "core/single.h"
-#include "water/water.h"
+#include "paths/paths.h"
 
 namespace kw {
 
@@ -71,12 +71,7 @@ void choosePath(RunState& rs) {
                   "**IF LIQ H2O IN REACTION, TMAX MUST BE LESS THAN 1000.0**'/)",
                   fields, "SET PMIN,PMAX,PINCREMENT (BARS),TMIN,TMAX AND TINC", check);
     }
-    pp.PMAX0 = pp.PMAX;
-    pp.IFLG = 0;
-    if (rs.rxn.IWAT != 0 && pp.PMAX >= kHighPressure) {
-      pp.PMAX = kHighPressure;
-      pp.IFLG = 1;
-    }
+    startPath(pp, rs.rxn.IWAT != 0);
   } else if (ps.ICON == 4) {
     pp.TMIN = 0.0;
     pp.TMAX = 374.0;
@@ -95,120 +90,43 @@ void choosePath(RunState& rs) {
 }  // namespace
 
 void PTGET(RunState& rs, int& IDONE) {
-  Trace tr = rs.trace();
+  const Notes tr = rs.notes();
   tr.enter("PTGET");
   auto& pp = rs.path;
-  auto& st = pp.at;
   bool& highPressure = rs.memory.reaction.highPressureWater;
-  auto emit = [&] {
-    st.P = st.PW;
-    st.T = st.TW;
-    st.TK = st.T + sp(273.15f);
-    tr.line("      EXITING PTGET P,T= ", {st.P, st.T});
-  };
-  auto done = [&] {
-    IDONE = 1;
-    tr.line("      EXITING PTGET");
-  };
-
-  const bool first = rs.path.ICON == 0;
+  const bool first = pp.ICON == 0;
   if (first) {
     choosePath(rs);
   } else {
-    pp.TKOLD = st.TK;
-  }
-  const int ICON = rs.path.ICON;
-
-  if (ICON == 1) {
-    if (first) {
-      st.P = pp.PMIN - pp.PINC;
-    } else if (st.TW < pp.TMAX) {
-      st.TW = st.TW + pp.TINC;
-      return emit();
-    }
-    // a new isobar
-    st.P = st.P + pp.PINC;
-    if (st.P > pp.PMAX && pp.IFLG == 0) return done();
-    if (st.P > pp.PMAX0 && highPressure) return done();
-    // never a pressure above the one entered (the first isobar past 10 kbar
-    // with liquid water would otherwise overshoot it)
-    if (st.P > pp.PMAX0) return done();
-    if (st.P >= pp.PMAX && pp.IFLG == 1) {
-      pp.PMAX = pp.PMAX0;
-      highPressure = true;
-    }
-    st.PW = st.P;
-    st.TW = pp.TMIN;
-    return emit();
+    pp.TKOLD = pp.at.TK;
   }
 
-  if (ICON == 2 || ICON == 5) {
-    bool newIsotherm = first;
-    if (first) {
-      st.TW = pp.TMIN - pp.TINC;
-    } else if (pp.IFLG == 0) {
-      if (st.PW < pp.PMAX) {
-        st.P = st.P + pp.PINC;
-        st.PW = st.P;
-        return emit();
-      }
-      newIsotherm = true;
+  bool more = true;
+  if (pp.ICON != 6) {
+    more = nextPathPoint(pp, first, highPressure, tr);
+  } else {
+    // pairs typed at the keyboard
+    double P = 0, T = 0;
+    askKeyboard(rs, "(' LIST A P,T PAIR AS REAL NUMBERS. TYPE -1.0 TO QUIT  ')", {{"P", &P}, {"T", &T}},
+                "LIST A P,T PAIR AS REAL NUMBERS. TYPE -1.0 TO QUIT", [&] {
+                  if (P < 0.0) return std::string();
+                  const std::string bad = checkTemperature(T);
+                  return bad.empty() ? checkPlotRange(P, T) : bad;
+                });
+    if (P < 0.0) {
+      pp.at.P = P;
+      pp.at.TW = T;
+      more = false;
     } else {
-      if (highPressure && st.PW >= pp.PMAX0) {
-        newIsotherm = true;
-      } else {
-        if (st.PW >= pp.PMAX) {
-          pp.PMAX = pp.PMAX0;
-          highPressure = true;
-        }
-        // an isotherm that has reached the pressure entered ends there
-        // (with PMAX 10000 it would otherwise go on to 10000 + PINC)
-        if (st.PW >= pp.PMAX0) {
-          newIsotherm = true;
-        } else {
-          st.P = st.P + pp.PINC;
-          st.PW = st.P;
-          return emit();
-        }
-      }
-    }
-    if (newIsotherm) {
-      st.TW = st.TW + pp.TINC;
-      if (st.TW > pp.TMAX) return done();
-      // every isotherm crosses 10 kbar afresh: liquid water comes from the
-      // equation of state below it
-      highPressure = false;
-      if (pp.IFLG == 1) pp.PMAX = kHighPressure;
-      st.P = pp.PMIN;
-      st.PW = st.P;
-      return emit();
+      givenPoint(pp, P, T, rs.rxn.IWAT == 1, highPressure);
     }
   }
-
-  if (ICON == 4) {
-    if (first) st.TW = pp.TMIN - pp.TINC;
-    st.TW = st.TW + pp.TINC;
-    if (st.TW > 374.0) return done();
-    st.PW = PSAT(st.TW, tr);
-    return emit();
+  if (more) {
+    tr.line("      EXITING PTGET P,T= ", {pp.at.P, pp.at.T});
+  } else {
+    IDONE = 1;
+    tr.line("      EXITING PTGET");
   }
-
-  // ICON 6: pairs typed at the keyboard
-  double P = 0, T = 0;
-  askKeyboard(rs, "(' LIST A P,T PAIR AS REAL NUMBERS. TYPE -1.0 TO QUIT  ')", {{"P", &P}, {"T", &T}},
-              "LIST A P,T PAIR AS REAL NUMBERS. TYPE -1.0 TO QUIT",
-              [&] {
-                if (P < 0.0) return std::string();
-                const std::string bad = checkTemperature(T);
-                return bad.empty() ? checkPlotRange(P, T) : bad;
-              });
-  st.P = P;
-  st.TW = T;
-  if (st.P < 0.0) return done();
-  // each pair takes liquid water from the model of its own pressure
-  highPressure = rs.rxn.IWAT == 1 && st.P >= kHighPressure;
-  st.PW = st.P;
-  emit();
 }
 
 }  // namespace kw

@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "evaluator/memory.h"
 #include "fortio/fortio.h"
+#include "paths/paths.h"
 #include "report/report.h"
 
 namespace kw {
@@ -18,16 +19,6 @@ struct Files {
   int IPLT = 9;   // plot file "outplt"
   int INP = 10;   // reaction input: 10 a reaction file, 5 the keyboard
   int ISRC = 0;   // 1 reaction file, 2 keyboard
-};
-
-// The path of a table: its option and parameters, kept between calls of
-// PTGET, and the point it has reached.
-struct PathParams {
-  int ICON = 0;  // the path option; 0 until it is chosen
-  double PMIN = 0, PMAX = 0, PINC = 0, TMIN = 0, TMAX = 0, TINC = 0, PMAX0 = 0;
-  int IFLG = 0;
-  StatePoint at;        // the last point of the path
-  double TKOLD = 25.0;  // TK of the point before it
 };
 
 // The CO2 fractions of a fluid search.

@@ -1,0 +1,128 @@
+// The paths of the tables: isobars, isotherms (and every P and T), the
+// liquid-vapour curve of water, pairs given one by one.
+#include "paths/paths.h"
+
+#include "core/single.h"
+#include "core/species.h"
+#include "water/water.h"
+
+namespace kw {
+
+namespace {
+
+// The point of the water model's coordinates, in the path's.
+bool emit(StatePoint& st) {
+  st.P = st.PW;
+  st.T = st.TW;
+  st.TK = st.T + sp(273.15f);
+  return true;
+}
+
+bool nextOnIsobars(PathParams& pp, bool first, bool& highPressure) {
+  StatePoint& st = pp.at;
+  if (first) {
+    st.P = pp.PMIN - pp.PINC;
+  } else if (st.TW < pp.TMAX) {
+    st.TW = st.TW + pp.TINC;
+    return emit(st);
+  }
+  // a new isobar
+  st.P = st.P + pp.PINC;
+  if (st.P > pp.PMAX && pp.IFLG == 0) return false;
+  if (st.P > pp.PMAX0 && highPressure) return false;
+  // never a pressure above the one entered (the first isobar past 10 kbar
+  // with liquid water would otherwise overshoot it)
+  if (st.P > pp.PMAX0) return false;
+  if (st.P >= pp.PMAX && pp.IFLG == 1) {
+    pp.PMAX = pp.PMAX0;
+    highPressure = true;
+  }
+  st.PW = st.P;
+  st.TW = pp.TMIN;
+  return emit(st);
+}
+
+bool nextOnIsotherms(PathParams& pp, bool first, bool& highPressure) {
+  StatePoint& st = pp.at;
+  bool newIsotherm = first;
+  if (first) {
+    st.TW = pp.TMIN - pp.TINC;
+  } else if (pp.IFLG == 0) {
+    if (st.PW < pp.PMAX) {
+      st.P = st.P + pp.PINC;
+      st.PW = st.P;
+      return emit(st);
+    }
+    newIsotherm = true;
+  } else {
+    if (highPressure && st.PW >= pp.PMAX0) {
+      newIsotherm = true;
+    } else {
+      if (st.PW >= pp.PMAX) {
+        pp.PMAX = pp.PMAX0;
+        highPressure = true;
+      }
+      // an isotherm that has reached the pressure entered ends there
+      // (with PMAX 10000 it would otherwise go on to 10000 + PINC)
+      if (st.PW >= pp.PMAX0) {
+        newIsotherm = true;
+      } else {
+        st.P = st.P + pp.PINC;
+        st.PW = st.P;
+        return emit(st);
+      }
+    }
+  }
+  if (!newIsotherm) return false;
+  st.TW = st.TW + pp.TINC;
+  if (st.TW > pp.TMAX) return false;
+  // every isotherm crosses 10 kbar afresh: liquid water comes from the
+  // equation of state below it
+  highPressure = false;
+  if (pp.IFLG == 1) pp.PMAX = kHighPressure;
+  st.P = pp.PMIN;
+  st.PW = st.P;
+  return emit(st);
+}
+
+bool nextOnSaturation(PathParams& pp, bool first, const Notes& tr) {
+  StatePoint& st = pp.at;
+  if (first) st.TW = pp.TMIN - pp.TINC;
+  st.TW = st.TW + pp.TINC;
+  if (st.TW > 374.0) return false;
+  st.PW = PSAT(st.TW, tr);
+  return emit(st);
+}
+
+}  // namespace
+
+void startPath(PathParams& pp, bool water) {
+  pp.PMAX0 = pp.PMAX;
+  pp.IFLG = 0;
+  if (water && pp.PMAX >= kHighPressure) {
+    pp.PMAX = kHighPressure;
+    pp.IFLG = 1;
+  }
+}
+
+bool nextPathPoint(PathParams& pp, bool first, bool& highPressure, const Notes& tr) {
+  switch (pp.ICON) {
+    case 1: return nextOnIsobars(pp, first, highPressure);
+    case 2:
+    case 5: return nextOnIsotherms(pp, first, highPressure);
+    case 4: return nextOnSaturation(pp, first, tr);
+    default: return false;
+  }
+}
+
+void givenPoint(PathParams& pp, double P, double T, bool water, bool& highPressure) {
+  StatePoint& st = pp.at;
+  st.P = P;
+  st.TW = T;
+  // each pair takes liquid water from the model of its own pressure
+  highPressure = water && st.P >= kHighPressure;
+  st.PW = st.P;
+  emit(st);
+}
+
+}  // namespace kw
