@@ -62,5 +62,6 @@ struct PropertiesResult {
 void bindDatabase(py::module_& m);
 void bindResults(py::module_& m);
 void bindReaction(py::module_& m);
+void bindDiagram(py::module_& m);
 
 }  // namespace kw::python

@@ -8,7 +8,10 @@ PYBIND11_MODULE(kwolan, m) {
   namespace py = pybind11;
   m.doc() =
       "KWOLAN: standard thermodynamic properties of reactions among minerals, aqueous species, gases and "
-      "water at high pressure and temperature.";
+      "water at high pressure and temperature.\n\n"
+      "Database and Species: the species database; Reaction: properties and equilibrium temperatures of a "
+      "reaction at points given as numpy arrays; saturation_pressure; diagram: the P-T phase diagram of a set "
+      "of phases (reactions, curves with their stability, invariant points and fields).";
   m.attr("__version__") = KWOLAN_VERSION;
   // errors in what the caller gave: one line, as the program writes it
   py::register_exception_translator([](std::exception_ptr p) {
@@ -23,4 +26,5 @@ PYBIND11_MODULE(kwolan, m) {
   kw::python::bindDatabase(m);
   kw::python::bindResults(m);
   kw::python::bindReaction(m);
+  kw::python::bindDiagram(m);
 }

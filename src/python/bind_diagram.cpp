@@ -1,0 +1,175 @@
+// kwolan.diagram: the P-T phase diagram of a set of phases, as the command
+// `kwolan diagram` computes it, in lists, dicts and numpy arrays.
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "python/bindings.h"
+
+#ifdef KWOLAN_HAVE_DIAGRAM
+#include "diagram/model.h"
+#endif
+
+namespace kw::python {
+
+namespace {
+
+#ifdef KWOLAN_HAVE_DIAGRAM
+
+// The phases as names: a list of names or index numbers, or one text with
+// the names separated by commas (as --phases takes them).
+std::vector<std::string> phaseNames(py::handle phases) {
+  std::vector<std::string> out;
+  auto add = [&](std::string name) {
+    const std::size_t a = name.find_first_not_of(' '), b = name.find_last_not_of(' ');
+    if (a == std::string::npos) invalid("phases: an empty name");
+    out.push_back(name.substr(a, b - a + 1));
+  };
+  if (py::isinstance<py::str>(phases)) {
+    const std::string text = phases.cast<std::string>();
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+      add(text.substr(start, comma - start));
+    add(text.substr(start));
+    return out;
+  }
+  if (!py::isinstance<py::iterable>(phases))
+    invalid("phases: a list of names or index numbers, or the names in one text separated by commas");
+  for (py::handle p : phases) {
+    if (py::isinstance<py::bool_>(p)) invalid("phases: a phase is named by its name or its index number, not by a bool");
+    if (py::isinstance<py::int_>(p)) {
+      out.push_back(std::to_string(p.cast<long>()));
+    } else if (py::isinstance<py::str>(p)) {
+      add(p.cast<std::string>());
+    } else {
+      invalid("phases: a phase is named by its name (str) or its index number (int), not by " +
+              std::string(py::str(py::type::of(p).attr("__name__"))));
+    }
+  }
+  if (out.empty()) invalid("phases: no phase named");
+  return out;
+}
+
+py::list names(const diagram::Diagram& d, const std::vector<std::size_t>& phases) {
+  py::list out;
+  for (std::size_t k : phases) out.append(d.system.phases[k].name);
+  return out;
+}
+
+py::dict result(const diagram::Diagram& d) {
+  py::list phases;
+  for (const diagram::Phase& p : d.system.phases) phases.append(p.name);
+
+  py::list reactions;
+  for (std::size_t r = 0; r < d.reactions.size(); ++r) {
+    py::dict coef;  // in the reaction's order: the left side (negative) first
+    const diagram::UnivariantReaction& u = d.reactions[r];
+    for (int side = 0; side < 2; ++side)
+      for (std::size_t i = 0; i < u.phases.size(); ++i)
+        if ((u.coef[i] < 0) == (side == 0)) coef[py::str(d.system.phases[u.phases[i]].name)] = u.coef[i];
+    reactions.append(py::dict(py::arg("text") = d.reactionTexts[r], py::arg("phases") = coef));
+  }
+
+  py::list curves;
+  for (const diagram::Curve& c : d.curves) {
+    const auto n = static_cast<py::ssize_t>(c.points.size());
+    py::array_t<double> P(n), T(n);
+    py::array_t<bool> stable(n), invariant(n);
+    auto p = P.mutable_unchecked<1>(), t = T.mutable_unchecked<1>();
+    auto s = stable.mutable_unchecked<1>(), v = invariant.mutable_unchecked<1>();
+    for (py::ssize_t i = 0; i < n; ++i) {
+      const diagram::CurvePoint& q = c.points[static_cast<std::size_t>(i)];
+      p(i) = q.P, t(i) = q.T, s(i) = q.stable, v(i) = q.invariant;
+    }
+    curves.append(py::dict(py::arg("reaction") = c.reaction, py::arg("P") = P, py::arg("T") = T,
+                           py::arg("stable") = stable, py::arg("invariant") = invariant));
+  }
+
+  py::list invariants;
+  for (const diagram::InvariantPoint& ip : d.invariants)
+    invariants.append(py::dict(py::arg("P") = ip.P, py::arg("T") = ip.T, py::arg("phases") = names(d, ip.phases),
+                               py::arg("reactions") = ip.reactions, py::arg("stable") = ip.stable));
+
+  py::list fields;
+  for (const diagram::Field& f : d.fields) {
+    py::list assemblages;
+    for (const auto& a : f.assemblages) assemblages.append(names(d, a));
+    fields.append(py::dict(py::arg("P") = f.P, py::arg("T") = f.T, py::arg("assemblages") = assemblages));
+  }
+
+  return py::dict(py::arg("phases") = phases, py::arg("reactions") = reactions, py::arg("curves") = curves,
+                  py::arg("invariants") = invariants, py::arg("fields") = fields);
+}
+
+#endif
+
+py::dict diagramOf(py::handle phases, std::pair<double, double> P, std::pair<double, double> T,
+                   std::optional<double> xco2, std::shared_ptr<Database> database, std::optional<int> grid) {
+#ifndef KWOLAN_HAVE_DIAGRAM
+  (void)phases, (void)P, (void)T, (void)xco2, (void)database, (void)grid;
+  throw std::runtime_error(
+      "this build of kwolan has no phase diagrams (it was built without GLPK or PLplot: Debian packages "
+      "libglpk-dev, libplplot-dev)");
+#else
+  const std::vector<std::string> list = phaseNames(phases);
+  if (grid && (*grid < 3 || *grid > 1001)) invalid("grid: a whole number from 3 to 1001");
+  const std::shared_ptr<Database> d = database ? std::move(database) : defaultDatabase();
+  diagram::Window window;
+  window.Pmin = P.first, window.Pmax = P.second;
+  window.Tmin = T.first, window.Tmax = T.second;
+  diagram::BuildOptions options;
+  if (grid) options.nT = options.nP = *grid;
+  diagram::Diagram built;
+  std::string error;
+  {
+    py::gil_scoped_release unlocked;
+    try {
+      built = diagram::build(d->catalog, list, window, xco2, options);
+    } catch (const diagram::DiagramError& e) {
+      error = e.what();
+    }
+  }
+  if (!error.empty()) invalid(error);
+  return result(built);
+#endif
+}
+
+}  // namespace
+
+void bindDiagram(py::module_& m) {
+#ifdef KWOLAN_HAVE_DIAGRAM
+  m.attr("has_diagrams") = true;
+#else
+  m.attr("has_diagrams") = false;
+#endif
+  m.def("diagram", &diagramOf, py::arg("phases"), py::arg("P") = std::make_pair(1.0, 10000.0),
+        py::arg("T") = std::make_pair(200.0, 1000.0), py::arg("xco2") = py::none(), py::arg("db") = py::none(),
+        py::arg("grid") = py::none(),
+        "diagram(phases, P=(Pmin, Pmax), T=(Tmin, Tmax), xco2=None, db=None, grid=None) -> dict\n\n"
+        "The P-T phase diagram of the phases, as `kwolan diagram` computes it: every univariant reaction among\n"
+        "them, the curve where each is at equilibrium inside the window (P in bar, T in deg C), where each\n"
+        "curve is stable, the invariant points and the fields.\n\n"
+        "phases: names (any case) or index numbers of the database db (the shipped one when None), or one\n"
+        "text with the names separated by commas; H2O is water (liquid water or steam at P(H2O) = P), CO2 gas\n"
+        "1305. With xco2, H2O and CO2 are the components of a CO2-H2O fluid of that CO2 fraction. grid: nodes\n"
+        "along each axis on which the curves are traced (81 when None, 3 to 1001).\n\n"
+        "The result:\n"
+        "  'phases'     the phases' names, in the order given\n"
+        "  'reactions'  [{'text': 'KYANITE = SILLIMANITE', 'phases': {'KYANITE': -1, 'SILLIMANITE': 1}}, ...]:\n"
+        "               smallest integer coefficients, negative on the left (low-temperature) side\n"
+        "  'curves'     [{'reaction': i, 'P': array, 'T': array, 'stable': bool array, 'invariant': bool array}]:\n"
+        "               the connected pieces of the curves, points in order along each piece, i the index\n"
+        "               into 'reactions'; 'invariant' marks the invariant points put into the piece\n"
+        "  'invariants' [{'P': bar, 'T': deg C, 'phases': [names], 'reactions': [i, ...], 'stable': bool}]\n"
+        "  'fields'     [{'P': bar, 'T': deg C, 'assemblages': [[names], ...]}]: a point inside each field\n"
+        "               and its stable assemblages\n\n"
+        "What the program refuses (no reaction among the phases, more than 12 phases, an unknown name, a\n"
+        "formula that cannot be read, a window that is no window) raises ValueError with its one line. The\n"
+        "interpreter lock is released while the diagram is built. kwolan.has_diagrams is False when this\n"
+        "build has no diagrams; diagram() then raises RuntimeError.");
+}
+
+}  // namespace kw::python
