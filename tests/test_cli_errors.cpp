@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cli/subprocess.h"
 #include "cli/equation.h"
 #include "cli/options.h"
 #include "cli_helper.h"
@@ -105,14 +106,24 @@ TEST(CliHelp, EverySubcommandHasHelp) {
 TEST(CliDiagram, DispatchedWhenBuiltElseOneLineAndStatus2) {
   kw::MemoryFileSystem fs;
   const auto r = kwtest::runCli({"diagram", "--help"}, fs);
-#ifdef KWOLAN_HAVE_DIAGRAM
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(r.out.empty());
-#else
+  if (kw::cli::findCompanion("kwolan-diagram")) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Usage: kwolan diagram", 0), 0u) << r.out;
+  } else {
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("has no phase diagrams"), std::string::npos);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+  }
+}
+
+TEST(CliDiagram, ExitStatusAndErrorsOfTheDiagramProgramComeThrough) {
+  if (!kw::cli::findCompanion("kwolan-diagram")) GTEST_SKIP() << "this build has no phase diagrams";
+  kw::MemoryFileSystem fs;
+  const auto r = kwtest::runCli(
+      {"diagram", "--database", KWOLAN_SOURCE_DIR "/data/magic.dat", "--phases", "KYANITE,NO SUCH PHASE"}, fs);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("this build has no phase diagrams"), std::string::npos);
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
-#endif
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 TEST(CliSpecies, ListsMatchesAndNamesTheDatabase) {

@@ -6,9 +6,7 @@
 #include "cli/commands.h"
 #include "cli/runner.h"
 
-#ifdef KWOLAN_HAVE_DIAGRAM
-#include "diagram/diagram_main.h"
-#endif
+#include "cli/subprocess.h"
 
 namespace kw::cli {
 
@@ -102,14 +100,23 @@ int speciesCommand(Arguments& args, Context& ctx) {
   return 0;
 }
 
+// The diagrams are a program of their own, kwolan-diagram, so that kwolan
+// itself needs the standard library only.
 int diagramCommand(const std::vector<std::string>& args, Context& ctx) {
-#ifdef KWOLAN_HAVE_DIAGRAM
-  return kw::diagram::main(args, ctx.out, ctx.err);
-#else
-  (void)args;
-  ctx.err << "kwolan diagram: this build has no phase diagrams (GLPK or PLplot was missing when it was built)\n";
-  return 2;
-#endif
+  const auto tool = findCompanion("kwolan-diagram");
+  if (!tool) {
+    ctx.err << "kwolan diagram: this installation has no phase diagrams (no kwolan-diagram beside kwolan or on "
+               "the PATH: GLPK or PLplot was missing when it was built)\n";
+    return 2;
+  }
+  ctx.out.flush();
+  ctx.err.flush();
+  const auto status = runProgram(*tool, args, ctx.out, ctx.err);
+  if (!status) {
+    ctx.err << "kwolan diagram: cannot run " << *tool << "\n";
+    return 3;
+  }
+  return *status;
 }
 
 }  // namespace kw::cli

@@ -1,0 +1,17 @@
+// kwolan-diagram: the phase diagrams, run by "kwolan diagram".
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "diagram/diagram_main.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const int status = kw::diagram::main(args, std::cout, std::cerr);
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "kwolan diagram: cannot write the standard output\n";
+    return 4;
+  }
+  return status;
+}
