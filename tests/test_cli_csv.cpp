@@ -158,6 +158,21 @@ TEST(CliCsvNotes, NoEquilibriumTemperatureIsANoteAndStandardOutputHoldsOnlyTheTa
   EXPECT_EQ(fs.contents("outplt"), "");
 }
 
+TEST(CliCsvNotes, PointsAboveADataLimitNameItInTheNoteAndOnceOnTheErrors) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  const auto r = kwtest::runCli({"table", "GaS = InS", "--isobars", "1", "--T", "500:800:150", "--csv", "-"}, fs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> notes;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) notes.push_back(line.substr(line.rfind(',') + 1));
+  ASSERT_EQ(notes.size(), 4u) << r.out;  // header and 773, 923, 1073 K
+  EXPECT_EQ(notes[1], "");
+  EXPECT_EQ(notes[2], "");  // 923 K: below both limits
+  EXPECT_EQ(notes[3], "GaS: data hold up to 1000 K; InS: data hold up to 965 K");
+  EXPECT_NE(r.err.find("kwolan: GaS: data hold up to 1000 K; points above it extrapolate\n"), std::string::npos);
+  EXPECT_EQ(r.err.find("GaS: data hold"), r.err.rfind("GaS: data hold")) << "once per reaction and species";
+}
+
 TEST(CliCsvNotes, TheCsvFileIsNeverOverwritten) {
   auto fs = kwtest::withDatabase("data/magic.dat");
   fs.files["t.csv"] = "old";

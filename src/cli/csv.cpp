@@ -28,6 +28,16 @@ CsvTable::CsvTable(const Equation& eq, bool search, bool xco2, std::ostream& out
     if (!p.water() && p.species->kind == db::Kind::Gas) gases.push_back(p.species);
   std::sort(gases.begin(), gases.end());  // the catalog's records are in file order
   for (const auto* g : gases) gases_.push_back(columnName(g->name));
+  for (const auto& p : eq.participants)
+    if (!p.water() && p.species->upperLimitK && db::trailingLineIsLimit(p.species->index))
+      limits_.emplace_back(p.species->name, *p.species->upperLimitK);
+}
+
+std::string CsvTable::limitNote(double TK) const {
+  std::string note;
+  for (const auto& [name, limit] : limits_)
+    if (TK > limit) note += (note.empty() ? "" : "; ") + name + ": data hold up to " + shortest(limit) + " K";
+  return note;
 }
 
 std::size_t CsvTable::propertyColumns() const { return 6 + (water_ ? 1 : 0) + gases_.size(); }
@@ -55,7 +65,7 @@ void CsvTable::row(const TableRow& r) {
   switch (r.fate) {
     case RowFate::Written:
       properties(r.props, r.logK, water_);
-      out_ << ",\n";
+      out_ << ',' << limitNote(r.point.TK) << '\n';
       break;
     case RowFate::NotFinite:
       empties(propertyColumns());
@@ -79,7 +89,7 @@ void CsvTable::result(const SearchRow& r) {
   }
   out_ << ',' << shortest(r.T);
   properties(r.props, logK_, false);
-  out_ << ",\n";
+  out_ << ',' << limitNote(r.T + sp(273.15f)) << '\n';
 }
 
 }  // namespace kw::cli

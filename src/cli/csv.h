@@ -23,12 +23,15 @@ class CsvTable {
   void properties(const Properties& p, bool logK, bool waterColumn);
   void empties(std::size_t n);
   std::size_t propertyColumns() const;
+  // The data limits a point at TK lies above, for the note column.
+  std::string limitNote(double TK) const;
 
   std::ostream& out_;
   bool search_, xco2_;
   bool logK_;                      // aqueous species take part
   bool water_;                     // a column of the water fugacity (tables with water, no gases)
   std::vector<std::string> gases_; // fugacity-coefficient columns, in database order
+  std::vector<std::pair<std::string, double>> limits_;  // species whose data hold up to a temperature (K)
 };
 
 }  // namespace kw::cli
