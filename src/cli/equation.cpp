@@ -31,21 +31,6 @@ std::optional<int> asIndex(std::string_view s) {
   return v;
 }
 
-std::size_t editDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diag = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diag = up;
-    }
-  }
-  return row[b.size()];
-}
-
 bool isWater(std::string_view name) { return upper(trim(name)) == "H2O"; }
 
 std::vector<const db::Species*> sameName(std::string_view name, const db::Catalog& catalog) {
@@ -133,7 +118,7 @@ std::vector<std::string> closestNames(std::string_view name, const db::Catalog& 
   for (const auto& s : catalog.species()) {
     const std::string u = upper(s.name);
     if (std::none_of(scored.begin(), scored.end(), [&](const auto& e) { return e.second == s.name; }))
-      scored.emplace_back(editDistance(key, u), s.name);
+      scored.emplace_back(db::editDistance(key, u), s.name);
   }
   std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> names;

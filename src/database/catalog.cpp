@@ -213,6 +213,21 @@ std::vector<const Species*> Catalog::search(std::string_view text) const {
   return out;
 }
 
+std::size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diag = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
 bool trailingLineIsLimit(int index) {
   const bool original = (index >= 1 && index <= 48) || (index >= 1301 && index <= 1305) ||
                         (index >= 1501 && index <= 1527) || index == 1557;

@@ -67,6 +67,10 @@ struct Species {
 // numbers there, which the program has never read as limits.
 bool trailingLineIsLimit(int index);
 
+// The number of single-character edits from a to b (Levenshtein), for the
+// closest names offered when a name is not found.
+std::size_t editDistance(const std::string& a, const std::string& b);
+
 class Catalog {
  public:
   // Reads every record; `source` names the file in messages. Throws

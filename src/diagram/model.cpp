@@ -20,25 +20,10 @@ std::string upper(std::string s) {
   return s;
 }
 
-std::size_t editDistance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diag = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diag = up;
-    }
-  }
-  return row[b.size()];
-}
-
 std::string closest(const db::Catalog& catalog, const std::string& name) {
   std::vector<std::pair<std::size_t, std::string>> d;
   for (const db::Species& s : catalog.species())
-    if (s.kind != db::Kind::Aqueous) d.emplace_back(editDistance(upper(name), upper(s.name)), s.name);
+    if (s.kind != db::Kind::Aqueous) d.emplace_back(db::editDistance(upper(name), upper(s.name)), s.name);
   std::sort(d.begin(), d.end());
   std::string out;
   for (std::size_t i = 0; i < d.size() && i < 3; ++i) out += (i ? ", " : "") + d[i].second;
