@@ -68,15 +68,15 @@ class PyReaction {
   py::array teq(py::handle P, const std::pair<double, double>& range, py::handle lnK, py::handle xco2,
                 std::optional<double> pfrac, int threads) {
     checkThreads(threads);
-    const SearchSpec spec = searchSpec(range, xco2, pfrac);
-    const Reaction& r = searchReaction(spec.kind);
+    const SearchSpec wanted = searchSpec(range, xco2, pfrac);
+    const Reaction& r = searchReaction(wanted.kind);
     Inputs in = broadcastInputs({{"P", P}, {"lnK", lnK}, {"xco2", xco2.is_none() ? py::float_(1.0) : xco2}});
-    checkSearchPoints(r, spec, in);
+    checkSearchPoints(r, wanted, in);
     std::vector<PointNote> notes;
     std::vector<double> T;
     {
       py::gil_scoped_release unlocked;
-      T = searchPoints(r, spec, in.data(0), in.data(2), in.data(1), in.size, threads, notes);
+      T = searchPoints(r, wanted, in.data(0), in.data(2), in.data(1), in.size, threads, notes);
     }
     searchNotes_ = noteList(notes, in.shape);
     return column(std::move(T), in.shape);
@@ -171,29 +171,29 @@ class PyReaction {
   }
 
   SearchSpec searchSpec(const std::pair<double, double>& range, py::handle xco2, std::optional<double> pfrac) const {
-    SearchSpec spec;
-    spec.TLO = range.first;
-    spec.THI = range.second;
-    if (!std::isfinite(spec.TLO) || !std::isfinite(spec.THI)) invalid("T_range: the ends must be finite numbers");
-    if (!(spec.THI > spec.TLO)) invalid("T_range: TMAX must be above TMIN");
-    if (!(spec.TLO > -273.15)) invalid("T_range: TMIN must lie above -273.15 degrees C");
+    SearchSpec wanted;
+    wanted.TLO = range.first;
+    wanted.THI = range.second;
+    if (!std::isfinite(wanted.TLO) || !std::isfinite(wanted.THI)) invalid("T_range: the ends must be finite numbers");
+    if (!(wanted.THI > wanted.TLO)) invalid("T_range: TMAX must be above TMIN");
+    if (!(wanted.TLO > -273.15)) invalid("T_range: TMIN must lie above -273.15 degrees C");
     if (!xco2.is_none() && pfrac) invalid("xco2 and pfrac cannot be combined: choose one kind of search");
     if (!xco2.is_none()) {
       if (!hasGas(1305) && !hasGas(1301)) invalid("xco2 needs CO2 (1305) or steam (1301) among the gases");
-      spec.kind = SearchKind::Fluid;
+      wanted.kind = SearchKind::Fluid;
     } else if (pfrac) {
       if (tables_.rxn.NGAS != 1) invalid("pfrac needs a reaction with exactly one gas");
       if (!(*pfrac > 0.0) || !std::isfinite(*pfrac)) invalid("pfrac: P(fluid)/P(total) must be positive");
-      spec.kind = SearchKind::Gas;
-      spec.PFRAC = *pfrac;
+      wanted.kind = SearchKind::Gas;
+      wanted.PFRAC = *pfrac;
     }
-    return spec;
+    return wanted;
   }
 
-  static void checkSearchPoints(const Reaction& r, const SearchSpec& spec, const Inputs& in) {
+  static void checkSearchPoints(const Reaction& r, const SearchSpec& wanted, const Inputs& in) {
     for (std::size_t i = 0; i < in.size; ++i) {
       if (!(in.data(0)[i] > 0.0)) invalid("P: a pressure must be positive");
-      if (spec.kind != SearchKind::Fluid) continue;
+      if (wanted.kind != SearchKind::Fluid) continue;
       const double x = in.data(2)[i];
       if (!(x >= 0.0 && x <= 1.0)) invalid("xco2: XCO2 must lie between 0 and 1");
       if (r.modes.CGAS != 0.0 && !(x > 0.0)) invalid("xco2: XCO2 must be above 0 when CO2 takes part");

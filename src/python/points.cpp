@@ -224,7 +224,7 @@ PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, s
   return table;
 }
 
-std::vector<double> searchPoints(const Reaction& r, const SearchSpec& spec, const double* P, const double* xco2,
+std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, const double* P, const double* xco2,
                                  const double* lnK, std::size_t count, int threads, std::vector<PointNote>& notes) {
   std::vector<double> teq(count, kNaN);
   std::vector<std::vector<PointNote>> parts(static_cast<std::size_t>(std::max(threads, 1)));
@@ -238,9 +238,9 @@ std::vector<double> searchPoints(const Reaction& r, const SearchSpec& spec, cons
       // above 10 kbar liquid water comes from the high-pressure model, as in
       // the program's series
       memory.reaction.highPressureWater = r.hasWater() && P[i] > kHighPressure;
-      return spec.kind == SearchKind::Plain
-                 ? searchPlain(r, P[i], spec.TLO, spec.THI, lnK[i], memory, to)
-                 : searchGas(r, P[i], spec.PFRAC, xco2[i], spec.TLO, spec.THI, lnK[i], memory, to);
+      return wanted.kind == SearchKind::Plain
+                 ? searchPlain(r, P[i], wanted.TLO, wanted.THI, lnK[i], memory, to)
+                 : searchGas(r, P[i], wanted.PFRAC, xco2[i], wanted.TLO, wanted.THI, lnK[i], memory, to);
     };
     std::size_t from = begin == 0 ? 0 : begin - 1;
     while (from > 0 && (r.hasWater() || hasSteam(r)) && P[from] > kHighPressure) --from;

@@ -39,7 +39,7 @@ struct SearchSpec {
 
 // T(EQ) in degrees C at (P[i], xco2[i], lnK[i]); NaN where the search finds
 // none, with the reason among the notes.
-std::vector<double> searchPoints(const Reaction& r, const SearchSpec& spec, const double* P, const double* xco2,
+std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, const double* P, const double* xco2,
                                  const double* lnK, std::size_t count, int threads, std::vector<PointNote>& notes);
 
 // The program's log K: ln K / 2.303.

@@ -69,8 +69,8 @@ SEARCHES = {
 }
 
 
-def text_of(spec, source_dir):
-    return (source_dir / spec[1:]).read_text() if spec.startswith("@") else spec
+def text_of(source, source_dir):
+    return (source_dir / source[1:]).read_text() if source.startswith("@") else source
 
 
 def program(source_dir, kwolan_binary, tmp_path, database, rxn, keyboard=""):
@@ -99,8 +99,8 @@ def row_points(parsed, rows):
 
 @pytest.mark.parametrize("case", sorted(TABLES))
 def test_table_rows_equal_the_report(case, source_dir, kwolan_binary, tmp_path):
-    database, spec, keyboard = TABLES[case]
-    rxn = text_of(spec, source_dir)
+    database, source, keyboard = TABLES[case]
+    rxn = text_of(source, source_dir)
     db, parsed, reports = program(source_dir, kwolan_binary, tmp_path, database, rxn, keyboard)
     assert len(parsed) == len(reports)
     for one, rows in zip(parsed, reports):
@@ -116,8 +116,8 @@ def test_table_rows_equal_the_report(case, source_dir, kwolan_binary, tmp_path):
 def test_rows_the_report_skips_are_nan_with_a_note(source_dir, kwolan_binary, tmp_path):
     """Gas rows within 25 K of the quartz transition are left out of the
     report; the module gives NaN there and says why."""
-    database, spec, _ = TABLES["wollastonite-gas-isobars"]
-    db, parsed, reports = program(source_dir, kwolan_binary, tmp_path, database, spec)
+    database, source, _ = TABLES["wollastonite-gas-isobars"]
+    db, parsed, reports = program(source_dir, kwolan_binary, tmp_path, database, source)
     written = {(float(r["P"]), float(r["T"])) for r in reports[0]}
     P, T = np.meshgrid([50.0, 1050.0, 2050.0], np.arange(500.0, 901.0, 25.0), indexing="ij")
     p = reaction_of(parsed[0], db).properties(T=T, P=P)
@@ -144,8 +144,8 @@ def xco2_series(rxn_line):
 
 @pytest.mark.parametrize("case", sorted(SEARCHES))
 def test_search_results_equal_the_report(case, source_dir, kwolan_binary, tmp_path):
-    database, spec = SEARCHES[case]
-    rxn = text_of(spec, source_dir)
+    database, source = SEARCHES[case]
+    rxn = text_of(source, source_dir)
     db, parsed, reports = program(source_dir, kwolan_binary, tmp_path, database, rxn)
     one, rows = parsed[0], reports[0]
     lines = rxn.split(one["title"], 1)[1].splitlines()
