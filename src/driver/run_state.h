@@ -52,6 +52,11 @@ struct Io {
 // The reaction being entered is the run state's own record (rs.rxn,
 // rs.SPEC, ...), as the dialog and the loader fill it in.
 struct RunState : Reaction {
+  RunState() = default;
+  // the report refers to the streams of this object
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+
   Files files;
   int IDEBUG = 0;
   PathParams path;  // PTGET's parameters
