@@ -117,6 +117,19 @@ inline std::string lastLine(const std::string& console) {
   return b == std::string::npos ? s : s.substr(b + 1);
 }
 
+// "kwolan: NAME: data hold up to T K; points above it extrapolate" with a
+// species name (at most 16 characters, no colon) and a number.
+inline bool isLimitWarning(const std::string& line) {
+  const std::string head = "kwolan: ", mid = ": data hold up to ", tail = " K; points above it extrapolate\n";
+  if (line.rfind(head, 0) != 0 || line.size() < head.size() + tail.size()) return false;
+  if (line.compare(line.size() - tail.size(), tail.size(), tail) != 0) return false;
+  const std::size_t m = line.find(mid, head.size());
+  if (m == std::string::npos || m - head.size() > 16 || m == head.size()) return false;
+  if (line.find(':', head.size()) != m) return false;
+  const std::string number = line.substr(m + mid.size(), line.size() - tail.size() - m - mid.size());
+  return !number.empty() && number.find_first_not_of("0123456789.e+-") == std::string::npos;
+}
+
 // The errors stream without the warnings of data limits.
 inline std::string withoutLimitWarnings(const std::string& errors) {
   std::string out;
@@ -125,7 +138,7 @@ inline std::string withoutLimitWarnings(const std::string& errors) {
     std::size_t e = errors.find('\n', b);
     e = e == std::string::npos ? errors.size() : e + 1;
     const std::string line = errors.substr(b, e - b);
-    const bool warning = line.rfind("kwolan: ", 0) == 0 && line.find(" K; points above it extrapolate") != std::string::npos;
+    const bool warning = isLimitWarning(line);
     if (!warning) out += line;
     b = e;
   }
