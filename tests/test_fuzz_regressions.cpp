@@ -149,6 +149,29 @@ TEST(FuzzProperty, FlagsWhatItIsFor) {
       {"a record cut short", {0, "Stop - Program terminated.\r\n", "", "\r\n    1.0   25", ""}},
   };
   for (const auto& c : cases) EXPECT_NE(kwfuzz::checkRun(c.r), "") << c.what;
+  // what a run may end with: a start-up failure with its file and reason on
+  // the errors, data-limit warnings before any ending (but not an error line
+  // that merely holds the warning's words, as a file name may)
+  const std::string stop = "Stop - Program terminated.\r\n";
+  const Case fine[] = {
+      {"a start-up failure",
+       {1, "Could not open file REXN.  Exiting.\r\n",
+        "kwolan: cannot open the reaction file \"x\": No such file or directory\n", "", ""}},
+      {"a data-limit warning", {0, stop, "kwolan: GaS: data hold up to 1000 K; points above it extrapolate\n", "", ""}},
+  };
+  for (const auto& c : fine) EXPECT_EQ(kwfuzz::checkRun(c.r), "") << c.what;
+  const kwfuzz::RunOutcome fileName{
+      1, "Could not open file REXN.  Exiting.\r\n",
+      "kwolan: GaS: data hold up to 1000 K; points above it extrapolate\n"
+      "kwolan: cannot open the reaction file \"rx K; points above it extrapolate\": No such file or directory\n",
+      "", ""};
+  EXPECT_EQ(kwfuzz::checkRun(fileName), "");
+  const kwfuzz::RunOutcome onlyWords{
+      1, "Could not open file REXN.  Exiting.\r\n",
+      "kwolan: cannot open the reaction file \"rx K; points above it extrapolate\"\n"
+      "kwolan: cannot open the reaction file \"y\": No such file or directory\n",
+      "", ""};
+  EXPECT_NE(kwfuzz::checkRun(onlyWords), "") << "two error lines, one of them looking like a warning";
   // a field wider than its width, and a record wider than the layout
   EXPECT_EQ(kwfuzz::refF(1e10, 8, 2), "********");
   EXPECT_EQ(kwfuzz::refE(12.5, 14, 7), "  .1250000E+02");
