@@ -17,7 +17,7 @@ std::string columnName(const std::string& name) {
 }
 
 // The report's log K: ln K over the single-precision 2.303.
-double shownK(double lnK, bool logK) { return logK ? lnK / sp(2.303f) : lnK; }
+double shownK(double lnK, bool log) { return log ? logK(lnK) : lnK; }
 
 }  // namespace
 

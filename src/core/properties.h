@@ -3,6 +3,7 @@
 // the point, and the reaction's properties.
 #include <cmath>
 
+#include "core/single.h"
 #include "core/species.h"
 
 namespace kw {
@@ -37,6 +38,9 @@ struct SpeciesValues {
   Arr1<SpeciesProps, MXAQ> ions;
   Arr1<SpeciesProps, MXGAS> gases;  // V and CP unused
 };
+
+// log K from ln K, as every table writes it.
+inline double logK(double lnK) { return lnK / sp(2.303f); }
 
 // The reaction's properties at one point.
 struct Properties {

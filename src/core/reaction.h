@@ -40,6 +40,12 @@ struct Reaction {
 
   bool hasWater() const { return rxn.IWAT == 1; }
   int plainMinerals() const { return rxn.NMIN - trndat.NTR; }
+  // Steam (index 1301) among the gases.
+  bool hasSteam() const {
+    for (int I = plainMinerals() + rxn.NAQ + 1; I <= rxn.NLGAS; ++I)
+      if (SPEC.IDX(I) == 1301) return true;
+    return false;
+  }
   SearchKind searchKind() const { return static_cast<SearchKind>(modes.MODEQ); }
 };
 

@@ -14,21 +14,13 @@ namespace kw {
 
 namespace {
 
-// Steam (index 1301) among the gases of the reaction.
-bool hasSteam(const Reaction& r) {
-  const int first = r.plainMinerals() + r.rxn.NAQ + 1;
-  for (int I = first; I <= r.rxn.NLGAS; ++I)
-    if (r.SPEC.IDX(I) == 1301) return true;
-  return false;
-}
-
 // Which water model the point needs, and its call.
 void waterModel(const Reaction& r, const StatePoint& at, PathOption path, EvalMemory& mem, const Notes& notes) {
   WaterMemory& wm = mem.water;
   bool& highPressure = mem.reaction.highPressureWater;
   const bool reuse = path == PathOption::Isotherms;
   const double P = at.P;
-  if (hasSteam(r)) {
+  if (r.hasSteam()) {
     if (P <= kHighPressure) {
       WATER(at, wm, notes);
     } else {

@@ -173,18 +173,12 @@ std::string searchFailure(const SearchResult& s, double lnK) {
   return "";
 }
 
-bool hasSteam(const Reaction& r) {
-  for (int I = r.rxn.NLAQ + 1; I <= r.rxn.NLGAS; ++I)
-    if (r.SPEC.IDX(I) == 1301) return true;
-  return false;
-}
-
 // Whether the evaluation at (P, T) leaves the same memory whatever came
 // before it: not so above 10 kbar, where water from the high-pressure model
 // keeps the heat capacity and fugacity reference of an earlier point, nor
 // outside the region of the dielectric constant, whose last value stands.
 bool standsAlone(const Reaction& r, double P, double T) {
-  if ((r.hasWater() || hasSteam(r)) && P > kHighPressure) return false;
+  if ((r.hasWater() || r.hasSteam()) && P > kHighPressure) return false;
   if (r.rxn.NAQ == 0) return true;
   EvalMemory scratch(r);
   evaluateReference(r, scratch);
@@ -201,8 +195,6 @@ std::size_t replayFrom(const Reaction& r, const double* P, const double* T, std:
 }
 
 }  // namespace
-
-double logK(double lnK) { return lnK / sp(2.303f); }
 
 PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, std::size_t count, int threads) {
   PointTable table = emptyTable(r, count);
@@ -243,7 +235,7 @@ std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, co
                  : searchGas(r, P[i], wanted.PFRAC, xco2[i], wanted.TLO, wanted.THI, lnK[i], memory, to);
     };
     std::size_t from = begin == 0 ? 0 : begin - 1;
-    while (from > 0 && (r.hasWater() || hasSteam(r)) && P[from] > kHighPressure) --from;
+    while (from > 0 && (r.hasWater() || r.hasSteam()) && P[from] > kHighPressure) --from;
     for (std::size_t j = from; j < begin; ++j) search(j, Notes{});
     for (std::size_t i = begin; i < end; ++i) {
       const SearchResult s = search(i, sink);

@@ -42,7 +42,4 @@ struct SearchSpec {
 std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, const double* P, const double* xco2,
                                  const double* lnK, std::size_t count, int threads, std::vector<PointNote>& notes);
 
-// The program's log K: ln K / 2.303.
-double logK(double lnK);
-
 }  // namespace kw::python

@@ -66,7 +66,7 @@ RowFate writeRow(Report& out, const StatePoint& at, const std::vector<fio::Value
 }  // namespace
 
 double shownK(const Reaction& r, const Properties& p) {
-  return r.rxn.NAQ != 0 ? p.lnK / sp(2.303f) : p.lnK;
+  return r.rxn.NAQ != 0 ? logK(p.lnK) : p.lnK;
 }
 
 RowFate writeTableRow(Report& out, const Reaction& r, const StatePoint& at, PathOption path, double TKOLD,
