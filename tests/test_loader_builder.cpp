@@ -65,7 +65,9 @@ void checkDatabase(const char* file) {
                           {p.lnK, d.lnK}})
         EXPECT_TRUE(sameBits(a, b)) << file << " " << s.index << " " << s.name << " at point " << i << ": " << a
                                     << " built, " << b << " loaded";
-      if (s.kind == Kind::Gas) EXPECT_TRUE(sameBits(p.FUGC(1), d.FUGC(1))) << s.index;
+      if (s.kind == Kind::Gas) {
+        EXPECT_TRUE(sameBits(p.FUGC(1), d.FUGC(1))) << s.index;
+      }
     }
     ++checked;
   }

@@ -119,21 +119,7 @@ class Builder {
     const int IM = append(s, coef);
     r_.SPEC.SNAME(IM).replace(0, 8, padded(s.name, 5) + "   ");
     r_.SPEC.IAPOS(K) = IM;
-    const db::AqueousColumns& a = s.aqueous;
-    IonData& d = r_.iondat(K);
-    d.A1 = a.a1;
-    d.A2 = a.a2 * sp(0.00001f);
-    d.A3 = a.a3 * sp(0.01f);
-    d.A4 = a.a4 * sp(0.00001f);
-    d.C1 = a.c1;
-    d.C2 = a.c2;
-    d.THETA = a.theta;
-    d.THETA2 = a.theta;
-    d.OMEGA = a.omega;
-    d.OMGN = a.omega * -100000.0;
-    d.G0 = s.G;
-    d.H0 = s.H;
-    d.S0 = s.S;
+    r_.iondat(K) = ionData(s.aqueous, s.G, s.H, s.S);
   }
 
   void gas(const db::Species& s, double coef) {
@@ -182,6 +168,24 @@ class Builder {
 };
 
 }  // namespace
+
+IonData ionData(const db::AqueousColumns& a, double G, double H, double S) {
+  IonData d;
+  d.A1 = a.a1;
+  d.A2 = a.a2 * sp(0.00001f);
+  d.A3 = a.a3 * sp(0.01f);
+  d.A4 = a.a4 * sp(0.00001f);
+  d.C1 = a.c1;
+  d.C2 = a.c2;
+  d.THETA = a.theta;
+  d.THETA2 = a.theta;
+  d.OMEGA = a.omega;
+  d.OMGN = a.omega * -100000.0;
+  d.G0 = G;
+  d.H0 = H;
+  d.S0 = S;
+  return d;
+}
 
 Reaction buildReaction(const db::Catalog& catalog, const ReactionRequest& request) {
   return Builder(catalog, request).build();

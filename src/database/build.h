@@ -25,6 +25,10 @@ struct ReactionRequest {
   SearchKind kind = SearchKind::Plain;     // what the search solves for
 };
 
+// The data of an aqueous species in the model's units, from the columns of
+// its record and its G, H, S.
+IonData ionData(const db::AqueousColumns& a, double G, double H, double S);
+
 // Throws InputError with one line naming what is wrong: an index number not
 // in the catalog, more species of a class than a reaction holds, a
 // transition mineral without its first transition temperature.

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "database/build.h"
 #include "database/catalog.h"
 #include "driver/entry.h"
 #include "driver/dialog.h"
-#include "core/single.h"
 
 namespace kw {
 
@@ -29,11 +29,8 @@ int inum(const Value& v) { return static_cast<int>(std::get<std::int64_t>(v.get(
 std::string txt(const Value& v) { return std::get<std::string>(v.get()); }
 
 // The coefficients of a heat-capacity function in the function's units.
-struct CpSet {
-  double a, b, c, d, e;
-};
-CpSet scaleCp(double a, double b, double c, double d, double e) {
-  return {a, b * sp(0.001f), c * 100000.0, d * 1000.0, e * sp(0.00001f)};
+db::CpColumns scaleCp(double a, double b, double c, double d, double e) {
+  return db::toFunctionUnits({a, b, c, d, e});
 }
 
 // The sections of the database, in their order.
@@ -137,20 +134,8 @@ class Loader {
         const int IM = appendParticipant(rec, J);
         rs_.SPEC.SNAME(IM).replace(0, 8, rec.name.substr(0, 5) + "   ");
         rs_.SPEC.IAPOS(K) = IM;
-        IonData& ion = rs_.iondat(K);
-        ion.A1 = rec.a[0];
-        ion.A2 = rec.a[1] * sp(0.00001f);
-        ion.A3 = rec.a[2] * sp(0.01f);
-        ion.A4 = rec.a[3] * sp(0.00001f);
-        ion.C1 = rec.c1;
-        ion.C2 = rec.c2;
-        ion.THETA = rec.theta;
-        ion.THETA2 = rec.theta;
-        ion.OMEGA = rec.omega;
-        ion.OMGN = rec.omega * -100000.0;
-        ion.G0 = rec.G;
-        ion.H0 = rec.H;
-        ion.S0 = rec.S;
+        rs_.iondat(K) = ionData({rec.a[0], rec.a[1], rec.a[2], rec.a[3], rec.c1, rec.c2, rec.theta, rec.omega},
+                                rec.G, rec.H, rec.S);
       }
     }
     naq_ = K;
@@ -172,7 +157,7 @@ class Loader {
         const int IM = appendParticipant(rec, J);
         rs_.SPEC.IGPOS(K) = IM;
         GasData& g = rs_.gasdat(K);
-        const CpSet cp = scaleCp(rec.cp[0], rec.cp[1], rec.cp[2], rec.cp[3], rec.cp[4]);
+        const db::CpColumns cp = scaleCp(rec.cp[0], rec.cp[1], rec.cp[2], rec.cp[3], rec.cp[4]);
         g.A = cp.a;
         g.B = cp.b;
         g.C = cp.c;
@@ -224,7 +209,7 @@ class Loader {
         tr.MTRN(N) = K;
         for (int L = 1; L <= rec.ntran; ++L) {
           const double* c = rec.tcp[L - 1];
-          const CpSet cp = scaleCp(c[0], c[1], c[2], c[3], c[4]);
+          const db::CpColumns cp = scaleCp(c[0], c[1], c[2], c[3], c[4]);
           tr.TRA(N, L) = cp.a;
           tr.TRB(N, L) = cp.b;
           tr.TRC(N, L) = cp.c;
@@ -322,7 +307,7 @@ class Loader {
     checkCapacity(K, MXMIN, "minerals", rec.index);
     const int IM = appendParticipant(rec, J);
     MineralData& m = rs_.mindat(K);
-    const CpSet cp = scaleCp(rec.cp[0], rec.cp[1], rec.cp[2], rec.cp[3], rec.cp[4]);
+    const db::CpColumns cp = scaleCp(rec.cp[0], rec.cp[1], rec.cp[2], rec.cp[3], rec.cp[4]);
     m.G0 = rec.G;
     m.H0 = rec.H;
     m.S0 = rec.S;
