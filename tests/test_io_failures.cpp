@@ -240,12 +240,12 @@ TEST(ControlCharacters, RefusedInFixedColumnFieldsWithTheirColumn) {
     const char* layout;
     const char* message;
   } cases[] = {
-      {"   956.0\t-616", "(F15.0)", "db, line 1, column 9, a record: a tab in a fixed-column field (write blanks)"},
-      {"  1\t2", "(I5)", "db, line 1, column 4, a record: a tab in a fixed-column field (write blanks)"},
+      {"   956.0\t-616", "(F15.0)", "db, line 1, column 9, a record: a tab in a fixed-column record (write blanks)"},
+      {"  1\t2", "(I5)", "db, line 1, column 4, a record: a tab in a fixed-column record (write blanks)"},
       {"AB\x01" "CD", "(A5)",
-       "db, line 1, column 3, a record: the control character 0x01 in a fixed-column field (write blanks)"},
+       "db, line 1, column 3, a record: the control character 0x01 in a fixed-column record (write blanks)"},
       {"12345 \x7f", "(I5,1X,A1)",
-       "db, line 1, column 7, a record: the control character 0x7F in a fixed-column field (write blanks)"},
+       "db, line 1, column 7, a record: the control character 0x7F in a fixed-column record (write blanks)"},
   };
   for (const auto& c : cases) {
     std::istringstream in(c.text);
@@ -258,17 +258,51 @@ TEST(ControlCharacters, RefusedInFixedColumnFieldsWithTheirColumn) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
-  // columns the layout skips or does not reach are not read
-  std::istringstream in("  12\t\t  7 \tcomment");
-  kw::fio::InputSource src(&in, "db");
-  std::vector<kw::fio::Value> v;
-  ASSERT_TRUE(kw::fio::readFixed(src, "(I4,2X,I3)", v, "a record"));
+  // columns the layout skips or does not reach count as well: a tab there
+  // would shift the fields read after it
+  struct Skipped {
+    const char* text;
+    const char* layout;
+    const char* message;
+  } skipped[] = {
+      {"  12\t\t  7", "(I4,2X,I3)", "db, line 1, column 5, a record: a tab in a fixed-column record (write blanks)"},
+      {"  12  7 \tcomment", "(I4,2X,I3)",
+       "db, line 1, column 9, a record: a tab in a fixed-column record (write blanks)"},
+      {"\t   1.5", "(5X,F5.0)", "db, line 1, column 1, a record: a tab in a fixed-column record (write blanks)"},
+      {"1\n \x02 2", "(I1/I3)",
+       "db, line 2, column 2, a record: the control character 0x02 in a fixed-column record (write blanks)"},
+  };
+  for (const auto& c : skipped) {
+    std::istringstream in(c.text);
+    kw::fio::InputSource src(&in, "db");
+    std::vector<kw::fio::Value> v;
+    try {
+      kw::fio::readFixed(src, kw::fio::Layout::runtime(c.layout), v, "a record");
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const kw::InputError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
   // free-format records keep taking tabs as separators
   std::istringstream free("1\t2\n");
   kw::fio::InputSource fsrc(&free, "rxn.dat");
   int a = 0, b = 0;
   kw::fio::readFree(fsrc, {{"A", &a}, {"B", &b}}, "two values");
   EXPECT_EQ(b, 2);
+}
+
+TEST(ControlCharacters, TabInPlaceOfTheLeadingBlanksStopsTheRun) {
+  // a tab for the blanks before kyanite's G would have read G as .0 and H
+  // as 897.0
+  std::string db = smallDb();
+  const std::size_t at = db.find("           -580956.0");
+  ASSERT_NE(at, std::string::npos);
+  db.replace(at, 5, "\t");
+  auto r = runFile(kKyanite, db);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.errors.find("magic.dat, line 11, column 1, mineral record: a tab in a fixed-column record"),
+            std::string::npos)
+      << r.errors;
 }
 
 TEST(ControlCharacters, TabInTheDatabaseStopsTheRun) {
@@ -278,7 +312,7 @@ TEST(ControlCharacters, TabInTheDatabaseStopsTheRun) {
   db.replace(at + 9, 6, "\t");  // "-580956.0<TAB>-616897.0"
   auto r = runFile(kKyanite, db);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.errors.find("magic.dat, line 11, column 21, mineral record: a tab in a fixed-column field"),
+  EXPECT_NE(r.errors.find("magic.dat, line 11, column 21, mineral record: a tab in a fixed-column record"),
             std::string::npos)
       << r.errors;
 }

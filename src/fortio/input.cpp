@@ -278,6 +278,7 @@ class InputRun {
         case Op::Kind::Slash:
           if (!src_.nextLine(line_)) throw InputEnded(endOfInput(src_) + context(what_) + ": the record is incomplete");
           col_ = 0;
+          refuseControl(line_, 1);
           break;
         case Op::Kind::Group:
           for (int r = 0; r < op.repeat; ++r) items(i + 1);
@@ -296,7 +297,6 @@ class InputRun {
     const std::string_view text = col_ < line_.size() ? std::string_view(line_).substr(col_, w) : std::string_view();
     const std::size_t first = col_ + 1;
     col_ += w;
-    refuseControl(text, first);
     if (op.edit == 'A') {
       std::string s(text);
       s.resize(w, ' ');
@@ -330,8 +330,10 @@ class InputRun {
     throw InputError(msg);
   }
 
-  // A tab in a field would be read as part of it ("956.0<TAB>-616" as
-  // "956.0-616"): every column of a fixed-column record holds one character.
+  // A tab would be read as one column where it shows several, and shift
+  // every field after it ("956.0<TAB>-616" read as "956.0-616"): every
+  // column of a fixed-column record, read or skipped, holds one character.
+ public:
   void refuseControl(std::string_view text, std::size_t first) const {
     for (std::size_t k = 0; k < text.size(); ++k) {
       const auto u = static_cast<unsigned char>(text[k]);
@@ -340,10 +342,11 @@ class InputRun {
       std::snprintf(code, sizeof code, "0x%02X", u);
       throw InputError(where(src_) + ", column " + std::to_string(first + k) + context(what_) + ": " +
                        (u == '\t' ? std::string("a tab") : std::string("the control character ") + code) +
-                       " in a fixed-column field (write blanks)");
+                       " in a fixed-column record (write blanks)");
     }
   }
 
+ private:
   static constexpr std::size_t kMaxLayoutWidth = detail::kMaxLayoutCount;
 
   const Program& p_;
@@ -364,7 +367,9 @@ bool readFixed(InputSource& src, Layout layout, std::vector<Value>& out, std::st
   out.clear();
   std::string line;
   if (!src.nextLine(line)) return false;
-  InputRun(program, src, line, out, what).items(0);
+  InputRun run(program, src, line, out, what);
+  run.refuseControl(line, 1);
+  run.items(0);
   return true;
 }
 
