@@ -1,10 +1,10 @@
-#include "diagram/linalg.h"
+#include "chem/linalg.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
 
-namespace kw::diagram {
+namespace kw::chem {
 
 namespace {
 
@@ -75,16 +75,13 @@ int rank(const IntColumns& columns) {
   return static_cast<int>(reduce(m, columns.size()).size());
 }
 
-std::optional<std::vector<std::int64_t>> uniqueRelation(const IntColumns& columns) {
-  const std::size_t n = columns.size();
-  QMatrix m = toRows(columns);
-  const std::vector<std::size_t> pivots = reduce(m, n);
-  if (pivots.size() + 1 != n) return std::nullopt;
-  std::vector<bool> isPivot(n, false);
-  for (std::size_t c : pivots) isPivot[c] = true;
-  std::size_t free = 0;
-  while (isPivot[free]) ++free;
-  // x_free = 1, x_pivot(r) = -m[r][free].
+namespace {
+
+// The relation with x[free] = 1, x[pivot(r)] = -m[r][free] and 0 at the
+// other free columns, as coprime integers with its first non-zero one
+// positive.
+std::vector<std::int64_t> relationAt(const QMatrix& m, const std::vector<std::size_t>& pivots, std::size_t n,
+                                     std::size_t free) {
   std::vector<Q> x(n, Q{0, 1});
   x[free] = {1, 1};
   for (std::size_t r = 0; r < pivots.size(); ++r) x[pivots[r]] = make(-static_cast<__int128>(m[r][free].n), m[r][free].d);
@@ -106,6 +103,32 @@ std::optional<std::vector<std::int64_t>> uniqueRelation(const IntColumns& column
   return out;
 }
 
+}  // namespace
+
+std::optional<std::vector<std::int64_t>> uniqueRelation(const IntColumns& columns) {
+  const std::size_t n = columns.size();
+  QMatrix m = toRows(columns);
+  const std::vector<std::size_t> pivots = reduce(m, n);
+  if (pivots.size() + 1 != n) return std::nullopt;
+  std::vector<bool> isPivot(n, false);
+  for (std::size_t c : pivots) isPivot[c] = true;
+  std::size_t free = 0;
+  while (isPivot[free]) ++free;
+  return relationAt(m, pivots, n, free);
+}
+
+std::vector<std::vector<std::int64_t>> relations(const IntColumns& columns) {
+  const std::size_t n = columns.size();
+  QMatrix m = toRows(columns);
+  const std::vector<std::size_t> pivots = reduce(m, n);
+  std::vector<bool> isPivot(n, false);
+  for (std::size_t c : pivots) isPivot[c] = true;
+  std::vector<std::vector<std::int64_t>> basis;
+  for (std::size_t free = 0; free < n; ++free)
+    if (!isPivot[free]) basis.push_back(relationAt(m, pivots, n, free));
+  return basis;
+}
+
 std::optional<std::int64_t> commonMultiplier(const std::vector<double>& values, std::int64_t maxDenominator) {
   for (std::int64_t m = 1; m <= maxDenominator; ++m) {
     bool whole = true;
@@ -121,4 +144,4 @@ std::optional<std::int64_t> commonMultiplier(const std::vector<double>& values, 
   return std::nullopt;
 }
 
-}  // namespace kw::diagram
+}  // namespace kw::chem
