@@ -8,23 +8,41 @@ namespace kw::diagram {
 
 namespace {
 
-// Bisection between a (value fa) and b (value fb) of opposite signs; the
-// point is interpolated in the last bracket.
-PT refine(const Field2& f, PT a, double fa, PT b, double fb, bool alongT, const ContourTolerance& tol) {
-  for (int it = 0; it < 200; ++it) {
-    const double width = alongT ? std::fabs(b.T - a.T) : std::fabs(b.P - a.P);
-    if (width <= (alongT ? tol.T : tol.P)) break;
-    const PT m{(a.P + b.P) / 2, (a.T + b.T) / 2};
-    const double fm = f(m.P, m.T);
-    if (!std::isfinite(fm)) break;
+// Bisection between a (value fa) and b (value fb) of opposite signs to the
+// tolerance of the grid line, the point interpolated in the last bracket.
+// When f there is not below the zero tolerance, bisection goes on until it
+// is at a midpoint or the bracket holds no more numbers between its ends:
+// then f jumps through zero there without a zero.
+Crossing refine(const Field2& f, PT a, double fa, PT b, double fb, bool alongT, const ContourTolerance& tol) {
+  auto width = [&] { return alongT ? std::fabs(b.T - a.T) : std::fabs(b.P - a.P); };
+  auto halve = [&](const PT& m, double fm) {
     if ((fm >= 0) == (fa >= 0)) {
       a = m, fa = fm;
     } else {
       b = m, fb = fm;
     }
+  };
+  for (int it = 0; it < 200 && width() > (alongT ? tol.T : tol.P); ++it) {
+    const PT m{(a.P + b.P) / 2, (a.T + b.T) / 2};
+    const double fm = f(m.P, m.T);
+    if (!std::isfinite(fm)) break;
+    halve(m, fm);
   }
   const double w = (fa == fb) ? 0.5 : fa / (fa - fb);
-  return {a.P + w * (b.P - a.P), a.T + w * (b.T - a.T)};
+  const PT x{a.P + w * (b.P - a.P), a.T + w * (b.T - a.T)};
+  const double fx = f(x.P, x.T);
+  if (std::fabs(fx) <= tol.zero) return {x.P, x.T, fx, true, alongT};
+  for (int it = 0; it < 200; ++it) {
+    const PT m{(a.P + b.P) / 2, (a.T + b.T) / 2};
+    const bool closed = alongT ? (m.T == a.T || m.T == b.T) : (m.P == a.P || m.P == b.P);
+    if (closed) break;
+    const double fm = f(m.P, m.T);
+    if (!std::isfinite(fm)) break;
+    if (std::fabs(fm) <= tol.zero) return {m.P, m.T, fm, true, alongT};
+    halve(m, fm);
+  }
+  const double left = std::fabs(fa) < std::fabs(fb) ? fa : fb;
+  return {(a.P + b.P) / 2, (a.T + b.T) / 2, left, false, alongT};
 }
 
 class Tracer {
@@ -32,7 +50,7 @@ class Tracer {
   Tracer(const Field2& f, const Grid& g, const std::vector<double>& v, const ContourTolerance& tol)
       : f_(f), g_(g), v_(v), tol_(tol) {}
 
-  std::vector<std::vector<PT>> run() {
+  std::vector<std::vector<Crossing>> run() {
     for (int j = 0; j + 1 < g_.nP; ++j)
       for (int i = 0; i + 1 < g_.nT; ++i) cell(i, j);
     return link();
@@ -100,8 +118,8 @@ class Tracer {
     }
   }
 
-  std::vector<PT> walk(int start, std::vector<bool>& used) {
-    std::vector<PT> line{points_[start]};
+  std::vector<Crossing> walk(int start, std::vector<bool>& used) {
+    std::vector<Crossing> line{points_[start]};
     used[start] = true;
     int prev = -1, cur = start;
     for (;;) {
@@ -125,8 +143,8 @@ class Tracer {
     return line;
   }
 
-  std::vector<std::vector<PT>> link() {
-    std::vector<std::vector<PT>> out;
+  std::vector<std::vector<Crossing>> link() {
+    std::vector<std::vector<Crossing>> out;
     std::vector<bool> used(points_.size(), false);
     for (std::size_t k = 0; k < points_.size(); ++k)
       if (!used[k] && links_[k].size() < 2) out.push_back(walk(static_cast<int>(k), used));
@@ -140,19 +158,19 @@ class Tracer {
   const std::vector<double>& v_;
   ContourTolerance tol_;
   std::unordered_map<long, int> index_;
-  std::vector<PT> points_;
+  std::vector<Crossing> points_;
   std::vector<std::vector<int>> links_;
 };
 
 }  // namespace
 
-std::vector<std::vector<PT>> traceZero(const Field2& f, const Grid& grid, const std::vector<double>& nodes,
+std::vector<std::vector<Crossing>> traceZero(const Field2& f, const Grid& grid, const std::vector<double>& nodes,
                                        const ContourTolerance& tol) {
   if (grid.nT < 2 || grid.nP < 2 || nodes.size() != static_cast<std::size_t>(grid.nT) * grid.nP) return {};
   return Tracer(f, grid, nodes, tol).run();
 }
 
-std::vector<std::vector<PT>> traceZero(const Field2& f, const Grid& grid, const ContourTolerance& tol) {
+std::vector<std::vector<Crossing>> traceZero(const Field2& f, const Grid& grid, const ContourTolerance& tol) {
   std::vector<double> nodes(static_cast<std::size_t>(grid.nT) * grid.nP);
   for (int j = 0; j < grid.nP; ++j)
     for (int i = 0; i < grid.nT; ++i) nodes[grid.node(i, j)] = f(grid.P(j), grid.T(i));

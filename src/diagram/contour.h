@@ -31,15 +31,28 @@ using Field2 = std::function<double(double P, double T)>;
 struct ContourTolerance {
   double T = 1e-4;  // K: bisection along a grid line of constant P
   double P = 1e-3;  // bars: bisection along a grid line of constant T
+  // |f| at a refined crossing that makes it a zero. A crossing where the
+  // bracket closes to the last bits without |f| falling below this is a
+  // jump of f through zero (a step of a model), not a zero.
+  double zero = 1e-3;
 };
 
-// The zero contour of f. `nodes` holds f at the grid nodes (Grid::node
-// order); f itself is called only to refine crossings and to decide saddle
-// cells. Cells with a non-finite corner are left out.
-std::vector<std::vector<PT>> traceZero(const Field2& f, const Grid& grid, const std::vector<double>& nodes,
-                                       const ContourTolerance& tol = {});
+// A point where f changes sign along a grid line.
+struct Crossing {
+  double P = 0, T = 0;
+  double residual = 0;  // f there
+  bool zero = true;     // |f| fell below the tolerance; false at a jump
+  bool alongT = true;   // on a grid line of constant P (else of constant T)
+};
+
+// The zero contour of f: the polylines through its sign changes, each
+// point either a zero or a jump (see Crossing). `nodes` holds f at the grid
+// nodes (Grid::node order); f itself is called only to refine crossings and
+// to decide saddle cells. Cells with a non-finite corner are left out.
+std::vector<std::vector<Crossing>> traceZero(const Field2& f, const Grid& grid, const std::vector<double>& nodes,
+                                             const ContourTolerance& tol = {});
 
 // The same with f evaluated at the nodes.
-std::vector<std::vector<PT>> traceZero(const Field2& f, const Grid& grid, const ContourTolerance& tol = {});
+std::vector<std::vector<Crossing>> traceZero(const Field2& f, const Grid& grid, const ContourTolerance& tol = {});
 
 }  // namespace kw::diagram

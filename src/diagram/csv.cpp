@@ -47,6 +47,15 @@ std::string csvTable(const Diagram& d) {
     out += "field," + std::to_string(f + 1) + ",," + num(d.fields[f].P) + "," + num(d.fields[f].T) + ",," +
            quoted(text) + "\n";
   }
+  for (std::size_t b = 0; b < d.boundaries.size(); ++b) {
+    const ModelBoundary& mb = d.boundaries[b];
+    std::string reactions;
+    for (std::size_t r : mb.reactions) reactions += (reactions.empty() ? "" : " ") + std::to_string(r + 1);
+    const std::string text = quoted(boundaryText(d, mb));
+    for (const auto& piece : mb.pieces)
+      for (const PT& p : piece)
+        out += "boundary," + std::to_string(b + 1) + "," + reactions + "," + num(p.P) + "," + num(p.T) + ",," + text + "\n";
+  }
   return out;
 }
 

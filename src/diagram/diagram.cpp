@@ -2,11 +2,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "diagram/invariant.h"
 #include "diagram/stability.h"
 
 namespace kw::diagram {
+
+namespace {
+
+std::string fixed(double v, int digits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  return buf;
+}
+
+}  // namespace
+
+std::string boundaryText(const Diagram& d, const ModelBoundary& b) {
+  double t0 = 1e300, t1 = -1e300, p0 = 1e300, p1 = -1e300;
+  for (const auto& piece : b.pieces)
+    for (const PT& p : piece) t0 = std::min(t0, p.T), t1 = std::max(t1, p.T), p0 = std::min(p0, p.P), p1 = std::max(p1, p.P);
+  auto range = [](double lo, double hi, int digits, const char* unit) {
+    return fixed(lo, digits) + (hi - lo > 0.5 * std::pow(10.0, -digits) ? " to " + fixed(hi, digits) : "") + unit;
+  };
+  std::string out = "the model of " + d.system.phases.at(b.phase).name + " changes ";
+  switch (b.along) {
+    case ModelBoundary::Along::T:
+      out += "at " + fixed(b.at, 2) + " C (" + fixed(b.at + 273.15, 2) + " K), " + range(p0, p1, 1, " bar");
+      break;
+    case ModelBoundary::Along::P:
+      out += "at " + fixed(b.at, 1) + " bar, " + range(t0, t1, 2, " C");
+      break;
+    case ModelBoundary::Along::Line:
+      out += "between " + range(t0, t1, 2, " C") + " and " + range(p0, p1, 1, " bar");
+      break;
+  }
+  out += ": no equilibrium of reaction";
+  out += b.reactions.size() == 1 ? " " : "s ";
+  for (std::size_t i = 0; i < b.reactions.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == b.reactions.size() ? " and " : ", ") + std::to_string(b.reactions[i] + 1);
+  return out + (b.reactions.size() == 1 ? " crosses it" : " cross it");
+}
 
 double reactionGibbs(const UnivariantReaction& r, PhaseEnergies& energies, double P, double T) {
   double g = 0;
@@ -46,6 +83,53 @@ void orient(UnivariantReaction& r, PhaseEnergies& e, const Window& w) {
   if (std::isfinite(slope) && slope > 0) reverse(r);
 }
 
+// The phase whose energy jumps at a sign change without a zero (the
+// largest step of coefficient x G across the point).
+std::size_t jumpingPhase(const UnivariantReaction& r, PhaseEnergies& e, const Crossing& x) {
+  const double dT = x.alongT ? 1e-6 : 0, dP = x.alongT ? 0 : 1e-5;
+  std::size_t best = r.phases.front();
+  double step = -1;
+  for (std::size_t i = 0; i < r.phases.size(); ++i) {
+    const double s = std::fabs(static_cast<double>(r.coef[i]) *
+                               (e.gibbs(r.phases[i], x.P + dP, x.T + dT) - e.gibbs(r.phases[i], x.P - dP, x.T - dT)));
+    if (s > step) step = s, best = r.phases[i];
+  }
+  return best;
+}
+
+// A piece of a boundary into the boundary of its phase along the same
+// constant T or P (a new one when there is none).
+void addBoundaryPiece(Diagram& d, std::size_t reaction, std::size_t phase, std::vector<PT> piece, bool alongT) {
+  auto span = [&](auto get) {
+    auto [lo, hi] = std::minmax_element(piece.begin(), piece.end(), [&](const PT& a, const PT& b) { return get(a) < get(b); });
+    return std::pair{get(*lo), get(*hi)};
+  };
+  const auto [t0, t1] = span([](const PT& p) { return p.T; });
+  const auto [p0, p1] = span([](const PT& p) { return p.P; });
+  ModelBoundary::Along along = ModelBoundary::Along::Line;
+  double at = 0;
+  // one point: the boundary crosses the grid line it lies on
+  if (piece.size() == 1) {
+    along = alongT ? ModelBoundary::Along::T : ModelBoundary::Along::P, at = alongT ? t0 : p0;
+  } else if (t1 - t0 <= 1e-3) {
+    along = ModelBoundary::Along::T, at = (t0 + t1) / 2;
+  } else if (p1 - p0 <= 1e-2) {
+    along = ModelBoundary::Along::P, at = (p0 + p1) / 2;
+  }
+  for (ModelBoundary& b : d.boundaries) {
+    const double near = along == ModelBoundary::Along::T ? 1e-3 : 1e-2;
+    if (b.phase != phase || b.along != along || along == ModelBoundary::Along::Line || std::fabs(b.at - at) > near)
+      continue;
+    if (std::find(b.reactions.begin(), b.reactions.end(), reaction) == b.reactions.end()) b.reactions.push_back(reaction);
+    std::sort(b.reactions.begin(), b.reactions.end());
+    b.pieces.push_back(std::move(piece));
+    return;
+  }
+  d.boundaries.push_back({phase, {reaction}, {std::move(piece)}, along, at});
+}
+
+// The curves: the runs of zeros of each reaction's energy; the runs of
+// jumps go to the model boundaries.
 void traceCurves(Diagram& d, PhaseEnergies& e, const Grid& grid, const std::vector<std::vector<double>>& G,
                  const ContourTolerance& tol) {
   std::vector<double> nodes(G.empty() ? 0 : G.front().size());
@@ -55,12 +139,22 @@ void traceCurves(Diagram& d, PhaseEnergies& e, const Grid& grid, const std::vect
     for (std::size_t i = 0; i < r.phases.size(); ++i)
       for (std::size_t n = 0; n < nodes.size(); ++n) nodes[n] += static_cast<double>(r.coef[i]) * G[r.phases[i]][n];
     const Field2 f = [&](double P, double T) { return reactionGibbs(r, e, P, T); };
-    for (const std::vector<PT>& line : traceZero(f, grid, nodes, tol)) {
-      if (line.size() < 2) continue;
-      Curve c;
-      c.reaction = ri;
-      for (const PT& p : line) c.points.push_back({p.P, p.T, false, false});
-      d.curves.push_back(std::move(c));
+    for (const std::vector<Crossing>& line : traceZero(f, grid, nodes, tol)) {
+      for (std::size_t i = 0; i < line.size();) {
+        std::size_t j = i;
+        while (j < line.size() && line[j].zero == line[i].zero) ++j;
+        if (line[i].zero && j - i >= 2) {
+          Curve c;
+          c.reaction = ri;
+          for (std::size_t k = i; k < j; ++k) c.points.push_back({line[k].P, line[k].T, false, false});
+          d.curves.push_back(std::move(c));
+        } else if (!line[i].zero) {
+          std::vector<PT> piece;
+          for (std::size_t k = i; k < j; ++k) piece.push_back({line[k].P, line[k].T});
+          addBoundaryPiece(d, ri, jumpingPhase(r, e, line[i]), std::move(piece), line[i].alongT);
+        }
+        i = j;
+      }
     }
   }
 }

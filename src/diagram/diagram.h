@@ -42,6 +42,18 @@ struct Field {
   std::vector<std::vector<std::size_t>> assemblages;
 };
 
+// A line where the model of one phase changes (a fluid model switching, a
+// limit of the water model): the Gibbs energy of the phase jumps there, and
+// the energies of the reactions that hold it change sign across it without
+// an equilibrium. Never a curve of a reaction.
+struct ModelBoundary {
+  std::size_t phase = 0;               // the phase whose energy jumps
+  std::vector<std::size_t> reactions;  // whose sign changes there without a zero
+  std::vector<std::vector<PT>> pieces; // where the sign changes, piece by piece
+  enum class Along { T, P, Line } along = Along::Line;  // at a constant T, a constant P, or neither
+  double at = 0;                       // that T (C) or P (bar)
+};
+
 struct Diagram {
   ChemicalSystem system;
   Window window;
@@ -52,11 +64,12 @@ struct Diagram {
   std::vector<Curve> curves;
   std::vector<InvariantPoint> invariants;
   std::vector<Field> fields;
+  std::vector<ModelBoundary> boundaries;
 };
 
 struct BuildOptions {
   int nT = 81, nP = 81;        // grid nodes on which the curves are traced
-  ContourTolerance tolerance;  // bisection of each crossing
+  ContourTolerance tolerance;  // bisection of each crossing; |dG| (cal) below tolerance.zero on a curve
   int fieldSamples = 30;       // per axis, for the fields
   double stableTolerance = 1e-2;  // cal: an assemblage within this of the minimum is stable
 };
@@ -70,6 +83,10 @@ class DiagramError : public std::invalid_argument {
 
 // Throws DiagramError.
 Diagram build(ChemicalSystem system, PhaseEnergies& energies, const Window& window, const BuildOptions& options = {});
+
+// "the model of H2O changes at 326.85 C (600 K), 5437.5 to 6000 bar: no
+// equilibrium of reaction 1 crosses it" (reactions numbered from 1).
+std::string boundaryText(const Diagram& d, const ModelBoundary& b);
 
 // Sum over the reaction of coefficient x G at (P, T).
 double reactionGibbs(const UnivariantReaction& r, PhaseEnergies& energies, double P, double T);

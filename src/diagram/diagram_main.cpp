@@ -176,6 +176,7 @@ void summary(const Diagram& d, std::ostream& out) {
 }
 
 int write(const Options& o, const Diagram& d, std::ostream& out, std::ostream& err) {
+  for (const ModelBoundary& b : d.boundaries) err << "kwolan diagram: " << boundaryText(d, b) << "\n";
   if (!o.csv.empty()) {
     const std::string table = csvTable(d);
     if (o.csv == "-") {

@@ -23,7 +23,7 @@ namespace {
 constexpr int kPageWidth = 1200, kPageHeight = 820;
 constexpr PLFLT kLeft = 0.09, kRight = 0.66, kBottom = 0.10, kTop = 0.86;
 constexpr PLFLT kLegendLeft = 0.68, kLegendRight = 0.995;
-constexpr PLINT kText = 1, kGrid = 2, kInk = 15, kFieldInk = 3;
+constexpr PLINT kText = 1, kGrid = 2, kInk = 15, kFieldInk = 3, kLimitInk = 4;
 
 struct Rgb {
   int r, g, b;
@@ -93,6 +93,7 @@ class Painter {
     pls_.box("g", 0.0, 0, "g", 0.0, 0);
     pls_.schr(0.0, 0.8);
     for (const Field& f : d_.fields) field(f);
+    for (const ModelBoundary& b : d_.boundaries) boundary(b);
     for (const Curve& c : d_.curves) curve(c);
     for (const Curve& c : d_.curves) curveLabel(c);
     for (const InvariantPoint& ip : d_.invariants)
@@ -153,6 +154,33 @@ class Painter {
       pls_.join(x[0], yy[0], x[1], yy[1]);
     }
     pls_.lsty(1);
+  }
+
+  // A model limit: a thin grey line through the places where reactions
+  // change sign without an equilibrium, labelled once.
+  void boundary(const ModelBoundary& b) {
+    pls_.col0(kLimitInk);
+    pls_.width(0.8);
+    pls_.lsty(1);
+    const PT* top = nullptr;
+    for (const auto& piece : b.pieces) {
+      for (std::size_t i = 0; i + 1 < piece.size(); ++i)
+        pls_.join(piece[i].T, y(piece[i].P), piece[i + 1].T, y(piece[i + 1].P));
+      for (const PT& p : piece)
+        if (!top || p.P > top->P) top = &p;
+    }
+    if (!top) return;
+    pls_.schr(0.0, 0.55);
+    double mmx, mmy;
+    scale(mmx, mmy);
+    const std::string text = "model limit (" + shortName(d_.system.phases[b.phase].name) + ")";
+    if (b.along == ModelBoundary::Along::T) {  // beside the line, reading upwards, ending at its top
+      pls_.ptex(top->T - 1.0 / mmx, y(top->P), 0.0, 1.0, 1.0, text.c_str());
+    } else {  // a short tick along the line where it holds one point, the text after it
+      pls_.join(top->T - 2.0 / mmx, y(top->P), top->T + 2.0 / mmx, y(top->P));
+      const bool left = top->T > (d_.window.Tmin + d_.window.Tmax) / 2;  // the text toward the middle
+      pls_.ptex(top->T + (left ? -3.0 : 3.0) / mmx, y(top->P), 1.0, 0.0, left ? 1.0 : 0.0, text.c_str());
+    }
   }
 
   // The reaction's number at the middle of its longest stable run, or of
@@ -315,6 +343,7 @@ void drawFigure(const Diagram& d, const std::string& path, FigureFormat format, 
   pls->scol0(kText, 0, 0, 0);
   pls->scol0(kGrid, 215, 215, 215);
   pls->scol0(kFieldInk, 90, 90, 90);
+  pls->scol0(kLimitInk, 150, 150, 150);
   pls->init();
   pls->sxax(6, 0);
   pls->syax(6, 0);

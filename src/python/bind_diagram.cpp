@@ -100,8 +100,19 @@ py::dict result(const diagram::Diagram& d) {
     fields.append(py::dict(py::arg("P") = f.P, py::arg("T") = f.T, py::arg("assemblages") = assemblages));
   }
 
+  py::list boundaries;
+  for (const diagram::ModelBoundary& b : d.boundaries) {
+    std::vector<double> P, T;
+    for (const auto& piece : b.pieces)
+      for (const diagram::PT& q : piece) P.push_back(q.P), T.push_back(q.T);
+    boundaries.append(py::dict(py::arg("phase") = d.system.phases[b.phase].name, py::arg("reactions") = b.reactions,
+                               py::arg("P") = py::array_t<double>(static_cast<py::ssize_t>(P.size()), P.data()),
+                               py::arg("T") = py::array_t<double>(static_cast<py::ssize_t>(T.size()), T.data()),
+                               py::arg("text") = diagram::boundaryText(d, b)));
+  }
+
   return py::dict(py::arg("phases") = phases, py::arg("reactions") = reactions, py::arg("curves") = curves,
-                  py::arg("invariants") = invariants, py::arg("fields") = fields);
+                  py::arg("invariants") = invariants, py::arg("fields") = fields, py::arg("boundaries") = boundaries);
 }
 
 #endif
@@ -165,7 +176,10 @@ void bindDiagram(py::module_& m) {
         "               into 'reactions'; 'invariant' marks the invariant points put into the piece\n"
         "  'invariants' [{'P': bar, 'T': deg C, 'phases': [names], 'reactions': [i, ...], 'stable': bool}]\n"
         "  'fields'     [{'P': bar, 'T': deg C, 'assemblages': [[names], ...]}]: a point inside each field\n"
-        "               and its stable assemblages\n\n"
+        "               and its stable assemblages\n"
+        "  'boundaries' [{'phase': name, 'reactions': [i, ...], 'P': array, 'T': array, 'text': str}]: where the\n"
+        "               model of a phase changes and the reactions' energies change sign there without an\n"
+        "               equilibrium (never part of a curve)\n\n"
         "What the program refuses (no reaction among the phases, more than 12 phases, an unknown name, a\n"
         "formula that cannot be read, a window that is no window) raises ValueError with its one line. The\n"
         "interpreter lock is released while the diagram is built. kwolan.has_diagrams is False when this\n"

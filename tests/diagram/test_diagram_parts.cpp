@@ -82,7 +82,8 @@ TEST(DiagramContour, CurvesThatBendBackAndClose) {
     ASSERT_EQ(lines.size(), c.lines) << c.what;
     for (const auto& line : lines) {
       EXPECT_EQ(line.front().P == line.back().P && line.front().T == line.back().T, c.closed) << c.what;
-      for (const PT& p : line) {
+      for (const Crossing& p : line) {
+        EXPECT_TRUE(p.zero) << c.what;
         // the zero lies within 0.01 K along T or within 0.01 bar along P
         const bool inT = c.f(p.P, p.T - 0.01) * c.f(p.P, p.T + 0.01) <= 0;
         const bool inP = c.f(p.P - 0.01, p.T) * c.f(p.P + 0.01, p.T) <= 0;

@@ -98,6 +98,21 @@ def test_fields_and_the_ways_of_naming_the_phases(al2sio5):
 
 
 @needs_diagrams
+def test_a_model_boundary_is_no_curve_and_is_named_as_the_program_names_it(kwolan_binary):
+    phases = "BRUCITE,PERICLASE,H2O"
+    d = kwolan.diagram(phases, P=(1, 12000), T=(200, 1000))
+    [b] = d["boundaries"]
+    assert b["phase"] == "H2O" and b["reactions"] == [0]
+    assert np.all(b["P"] == 10000)
+    run = program(kwolan_binary, "--phases", phases, "--P", "1:12000", "--T", "200:1000")
+    assert run.returncode == 0
+    assert run.stderr == "kwolan diagram: " + b["text"] + "\n"
+    # the curve stops below the step and starts again above it
+    assert len(d["curves"]) == 2
+    assert not any(np.any(np.abs(c["P"] - 10000) < 1) for c in d["curves"])
+
+
+@needs_diagrams
 def test_diagrams_built_from_several_threads_agree(al2sio5):
     out = [None] * 4
 
