@@ -15,7 +15,7 @@
 
 namespace kw::thermobarometry {
 
-constexpr double kGasConstant = 8.3144626;  // J/(mol K), as the datasets use it
+constexpr double kGasConstant = 8.31446261815324;  // J/(mol K)
 
 // The end-members of the assemblage with ln a and the standard deviation of
 // ln a, each.
