@@ -53,8 +53,8 @@ class PyReaction {
     tables_ = build(false, SearchKind::Plain);
   }
 
-  PropertiesResult properties(py::handle T, py::handle P, int threads) const {
-    checkThreads(threads);
+  PropertiesResult properties(py::handle T, py::handle P, py::handle threadsArg) const {
+    const std::size_t threads = threadCount(threadsArg);
     Inputs in = broadcastInputs({{"T", T}, {"P", P}});
     checkPoints(in.data(0), in.data(1), in.size);
     PointTable t;
@@ -66,8 +66,8 @@ class PyReaction {
   }
 
   py::array teq(py::handle P, const std::pair<double, double>& range, py::handle lnK, py::handle xco2,
-                std::optional<double> pfrac, int threads) {
-    checkThreads(threads);
+                std::optional<double> pfrac, py::handle threadsArg) {
+    const std::size_t threads = threadCount(threadsArg);
     const SearchSpec wanted = searchSpec(range, xco2, pfrac);
     const Reaction& r = searchReaction(wanted.kind);
     Inputs in = broadcastInputs({{"P", P}, {"lnK", lnK}, {"xco2", xco2.is_none() ? py::float_(1.0) : xco2}});
@@ -153,8 +153,17 @@ class PyReaction {
     return *slot;
   }
 
-  static void checkThreads(int threads) {
-    if (threads < 1) invalid("threads must be 1 or more, not " + std::to_string(threads));
+  // 1 to maxThreads(); TypeError for what is not an int.
+  static std::size_t threadCount(py::handle threads) {
+    if (py::isinstance<py::bool_>(threads) || !py::isinstance<py::int_>(threads))
+      throw py::type_error("threads must be an int, not " + std::string(py::str(py::type::of(threads).attr("__name__"))));
+    const std::string shown = py::str(threads);
+    const std::size_t limit = maxThreads();
+    if (threads < py::int_(1)) invalid("threads must be 1 or more, not " + shown);
+    if (threads > py::int_(limit))
+      invalid("threads must be at most " + std::to_string(limit) +
+              " (4 times the processors, at least 64), not " + shown);
+    return threads.cast<std::size_t>();
   }
 
   static void checkPoints(const double* T, const double* P, std::size_t n) {

@@ -83,31 +83,39 @@ std::string dielectricText(const FirMsg& f) {
          " degrees C, " + number(f.PFIR / 1000.0) + " kbar, E = " + number(f.EFIR) + ")";
 }
 
-// Runs work(begin, end) on `threads` contiguous parts of [0, count), each
-// on a thread of its own (on this one when there is one part); the first
-// failure is thrown once every part has ended.
+// Runs work(begin, end, part) on contiguous parts of [0, count), each on a
+// thread of its own (on this one when there is one part); the first failure
+// is thrown once every part has ended. When a thread cannot be started, the
+// ones already running are joined before the failure is thrown.
 template <class Work>
-void inParts(std::size_t count, int threads, const Work& work) {
-  const std::size_t parts = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), 1,
-                                                    std::max<std::size_t>(count, 1));
-  if (parts == 1) {
+void inParts(std::size_t count, std::size_t parts, const Work& work) {
+  if (parts <= 1) {
     work(std::size_t{0}, count, std::size_t{0});
     return;
   }
   std::vector<std::exception_ptr> errors(parts);
   std::vector<std::thread> pool;
   pool.reserve(parts);
-  for (std::size_t k = 0; k < parts; ++k) {
-    const std::size_t begin = count * k / parts, end = count * (k + 1) / parts;
-    pool.emplace_back([&work, &errors, begin, end, k] {
-      try {
-        work(begin, end, k);
-      } catch (...) {
-        errors[k] = std::current_exception();
-      }
-    });
+  const auto joinAll = [&pool] {
+    for (auto& t : pool)
+      if (t.joinable()) t.join();
+  };
+  try {
+    for (std::size_t k = 0; k < parts; ++k) {
+      const std::size_t begin = count * k / parts, end = count * (k + 1) / parts;
+      pool.emplace_back([&work, &errors, begin, end, k] {
+        try {
+          work(begin, end, k);
+        } catch (...) {
+          errors[k] = std::current_exception();
+        }
+      });
+    }
+  } catch (...) {
+    joinAll();
+    throw;
   }
-  for (auto& t : pool) t.join();
+  joinAll();
   for (auto& e : errors)
     if (e) std::rethrow_exception(e);
 }
@@ -194,18 +202,81 @@ std::size_t replayFrom(const Reaction& r, const double* P, const double* T, std:
   return from;
 }
 
+// The water density solver carries the saturation pressure of its last call
+// at a temperature at or below its upper limit; at higher temperatures that
+// carried value chooses its starting density. Whether a point renews it is
+// asked of the model itself; the answers are monotonic in T on either side
+// of 10 kbar (where the high-pressure model takes over), each kept as a
+// bound.
+class SaturationRenewal {
+ public:
+  explicit SaturationRenewal(const Reaction& r) : r_(r) { used_ = renews(1.0, 25.0); }
+
+  // Whether the evaluation at (P, T) carries no saturation pressure on.
+  bool renews(double P, double T) {
+    Bounds& b = bounds_[P >= kHighPressure ? 1 : 0];
+    if (T <= b.renewing) return true;
+    if (T >= b.keeping) return false;
+    EvalMemory scratch(r_);
+    evaluateReference(r_, scratch);
+    scratch.water.PSEOS = kNaN;
+    evaluateAt(r_, P, T, scratch);
+    const bool renewed = !std::isnan(scratch.water.PSEOS);
+    (renewed ? b.renewing : b.keeping) = T;
+    return renewed;
+  }
+  // Whether the reaction calls the density solver at all.
+  bool used() const { return used_; }
+
+ private:
+  struct Bounds {
+    double renewing = -std::numeric_limits<double>::infinity();
+    double keeping = std::numeric_limits<double>::infinity();
+  };
+  const Reaction& r_;
+  Bounds bounds_[2];
+  bool used_ = false;
+};
+
+// Brings `memory` (just past the reference point) to what the serial
+// evaluation holds before point `begin`: the points from the last one that
+// stands alone, after the last point before it that renews the carried
+// saturation pressure.
+void replayBefore(const Reaction& r, const double* P, const double* T, std::size_t begin, EvalMemory& memory) {
+  const std::size_t from = replayFrom(r, P, T, begin);
+  if (from > 0) {
+    SaturationRenewal saturation(r);
+    if (saturation.used() && !saturation.renews(P[from], T[from])) {
+      std::size_t k = from;
+      while (k-- > 0)
+        if (saturation.renews(P[k], T[k])) {
+          evaluateAt(r, P[k], T[k], memory);
+          break;
+        }
+    }
+  }
+  for (std::size_t j = from; j < begin; ++j) evaluateAt(r, P[j], T[j], memory);
+}
+
 }  // namespace
 
-PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, std::size_t count, int threads) {
+std::size_t maxThreads() { return std::max<std::size_t>(64, 4 * std::size_t{std::thread::hardware_concurrency()}); }
+
+std::size_t partsFor(std::size_t count, std::size_t threads) {
+  return std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1));
+}
+
+PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, std::size_t count, std::size_t threads) {
   PointTable table = emptyTable(r, count);
-  std::vector<std::vector<PointNote>> notes(static_cast<std::size_t>(std::max(threads, 1)));
-  inParts(count, threads, [&](std::size_t begin, std::size_t end, std::size_t part) {
+  const std::size_t parts = partsFor(count, threads);
+  std::vector<std::vector<PointNote>> notes(parts);
+  inParts(count, parts, [&](std::size_t begin, std::size_t end, std::size_t part) {
     EvalMemory memory(r);
     NoteList list;
     const Notes sink(&list);
     evaluateReference(r, memory, sink);
     list.notes.clear();
-    for (std::size_t j = replayFrom(r, P, T, begin); j < begin; ++j) evaluateAt(r, P[j], T[j], memory);
+    replayBefore(r, P, T, begin, memory);
     for (std::size_t i = begin; i < end; ++i) {
       const Properties p = evaluateAt(r, P[i], T[i], memory, sink);
       keepNotes(r, list, i, notes[part]);
@@ -217,10 +288,11 @@ PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, s
 }
 
 std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, const double* P, const double* xco2,
-                                 const double* lnK, std::size_t count, int threads, std::vector<PointNote>& notes) {
+                                 const double* lnK, std::size_t count, std::size_t threads,
+                                 std::vector<PointNote>& notes) {
   std::vector<double> teq(count, kNaN);
-  std::vector<std::vector<PointNote>> parts(static_cast<std::size_t>(std::max(threads, 1)));
-  inParts(count, threads, [&](std::size_t begin, std::size_t end, std::size_t part) {
+  std::vector<std::vector<PointNote>> parts(partsFor(count, threads));
+  inParts(count, parts.size(), [&](std::size_t begin, std::size_t end, std::size_t part) {
     EvalMemory memory(r);
     NoteList list;
     const Notes sink(&list);

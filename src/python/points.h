@@ -28,7 +28,7 @@ struct PointTable {
 
 // The properties at (P[i] bars, T[i] degrees C). A point whose row the
 // tables would skip is NaN in every column, with the reason among the notes.
-PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, std::size_t count, int threads);
+PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, std::size_t count, std::size_t threads);
 
 // What an equilibrium-temperature search solves at each point.
 struct SearchSpec {
@@ -40,6 +40,12 @@ struct SearchSpec {
 // T(EQ) in degrees C at (P[i], xco2[i], lnK[i]); NaN where the search finds
 // none, with the reason among the notes.
 std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, const double* P, const double* xco2,
-                                 const double* lnK, std::size_t count, int threads, std::vector<PointNote>& notes);
+                                 const double* lnK, std::size_t count, std::size_t threads,
+                                 std::vector<PointNote>& notes);
+
+// The most threads a call may ask for: 4 times the processors, or 64 on a
+// machine with fewer than 16. A call uses
+// no more threads than it has points (one part per thread).
+std::size_t maxThreads();
 
 }  // namespace kw::python

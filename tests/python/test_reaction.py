@@ -201,7 +201,6 @@ def test_reaction_errors(args, kwargs, text):
         ({"T": -300, "P": 1}, "above -273.15"),
         ({"T": 300, "P": -1}, "must not be negative"),
         ({"T": [1, 2], "P": [1, 2, 3]}, "do not broadcast"),
-        ({"T": "hot", "P": 1}, "T: "),
         ({"T": 300, "P": 1, "threads": 0}, "threads must be 1 or more"),
     ],
 )

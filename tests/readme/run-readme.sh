@@ -4,11 +4,23 @@
 # Clones the committed HEAD of the source tree into a temporary directory and
 # runs there, in one bash session (so a `cd` holds for the commands after it),
 # every command of the README that a reader is told to run, in the README's
-# order and as written. It stops at the first command that fails and says in
-# one line which README line that command is on.
+# order and as written, and every Python example. It stops at the first
+# command that fails and says in one line which README line that command is
+# on.
+#
+# With --built BUILD_DIR the clone's `build` is that build tree, already
+# built (as the README's test command leaves it, and as ctest runs this
+# script): the commands marked for a fresh machine (the two commands at the
+# top, which set up, build and run the tests) are not run again; every other
+# command and example is. Without it the clone builds for itself, the two
+# commands at the top included.
 #
 # Which blocks are commands: an indented code block directly after a line
-# `<!-- command -->` (an HTML comment, invisible when rendered). Within it:
+# `<!-- command -->` (an HTML comment, invisible when rendered), or after
+# `<!-- command: fresh machine -->` for the commands that set up and build.
+# A fenced ```python block directly after `<!-- python -->` is run as one
+# script by /usr/bin/python3 with the module of the build tree. Within a
+# command block:
 #   - each line is one command; a line ending in `\` goes on to the next one,
 #     and a here-document (`<<'EOF'` ... `EOF`) belongs to the command that
 #     opens it;
@@ -20,8 +32,7 @@
 # Left unmarked, so not run: blocks that are file contents (reaction files,
 # the database record with its ruler), console output, synopses with
 # placeholders (`kwolan diagram --phases A,B,C [...]`, the dialog questions),
-# the Python example (it uses names it does not define), and what a fresh clone
-# cannot have or must not do: `cmake --install build` (writes to the system
+# and what a fresh clone cannot have or must not do: `cmake --install build` (writes to the system
 # prefix, needs root) and `export PYTHONPATH=<prefix>/...` (a placeholder of an
 # installed prefix). Commands quoted inside prose are not run either unless the
 # README also gives them as a marked block.
@@ -30,7 +41,8 @@
 # the clone: the session exports KWOLAN_README_TEST=1, and with it set this
 # script exits at once with 77 (reported by CTest as skipped).
 #
-# Usage: run-readme.sh [SOURCE_DIR]   (default: the tree holding this script)
+# Usage: run-readme.sh [--built BUILD_DIR] [SOURCE_DIR]
+#        (SOURCE_DIR: the tree holding this script by default)
 # KWOLAN_README_KEEP=1 keeps the temporary directory; it is kept anyway when a
 # command fails, and its path is printed.
 
@@ -39,6 +51,11 @@ if [ -n "${KWOLAN_README_TEST:-}" ]; then
   exit 77
 fi
 
+built=""
+if [ "${1:-}" = --built ]; then
+  built=$(cd "${2:?--built needs a build directory}" && pwd) || exit 1
+  shift 2
+fi
 src=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 src=$(cd "$src" && pwd) || { echo "readme_commands: no source directory $1" >&2; exit 1; }
 
@@ -54,6 +71,9 @@ if ! git -C "$src" diff --quiet HEAD -- README.md 2>/dev/null; then
   echo "readme_commands: note: README.md has changes not committed; the committed one is run"
 fi
 
+if [ -n "$built" ]; then
+  ln -s "$built" "$clone/build"
+fi
 readme=$clone/README.md
 session=$work/session.sh
 
@@ -68,12 +88,28 @@ function emit(line, text) {
   printf "__kw_s=$?; [ \"$__kw_s\" -eq 0 ] || { echo \"%d $__kw_s\" >&3; exit 1; }\n", line
 }
 function body(k) { return substr(L[k], 5) }
+function python(i,   m, text) {
+  if (L[i + 1] !~ /^```python[ \t]*$/) {
+    printf "README.md line %d: the python marker is not followed by a ```python block\n", i > "/dev/stderr"
+    bad = 1
+    return
+  }
+  text = ""
+  for (m = i + 2; m <= NR && L[m] !~ /^```[ \t]*$/; m++) text = text L[m] "\n"
+  ncmd++
+  printf "printf \"\\n===== README.md line %d (Python) =====\\n\"\n", i + 1
+  printf "PYTHONPATH=build/src/python/module /usr/bin/python3 - <<'\''__KW_PYTHON_EOF'\''\n%s__KW_PYTHON_EOF\n", text
+  printf "__kw_s=$?; [ \"$__kw_s\" -eq 0 ] || { echo \"%d $__kw_s\" >&3; exit 1; }\n", i + 1
+}
 { L[NR] = $0 }
 END {
   print "unset KWOLAN_LIB MAKEFLAGS MFLAGS MAKELEVEL"
   print "export KWOLAN_README_TEST=1"
   for (i = 1; i <= NR; i++) {
-    if (L[i] !~ /^<!-- command -->[ \t]*$/) continue
+    if (L[i] ~ /^<!-- python -->[ \t]*$/) { python(i); continue }
+    if (L[i] ~ /^<!-- command: fresh machine -->[ \t]*$/) {
+      if (built != "") continue
+    } else if (L[i] !~ /^<!-- command -->[ \t]*$/) continue
     if (L[i + 1] !~ /^    [^ ]/ && L[i + 1] !~ /^     /) {
       printf "README.md line %d: the command marker is not followed by an indented code block\n", i > "/dev/stderr"
       bad = 1
@@ -119,13 +155,13 @@ END {
   print "echo \"0 0\" >&3"
   if (ncmd == 0) { print "README.md: no command marked with <!-- command -->" > "/dev/stderr"; bad = 1 }
   exit bad
-}' "$readme" >"$session"; then
+}' built="$built" "$readme" >"$session"; then
   echo "readme_commands: README.md: bad command markers (see above); kept $work" >&2
   exit 1
 fi
 
 ncmd=$(grep -c '^__kw_s=' "$session")
-echo "readme_commands: running $ncmd README commands in $clone (log: $log)"
+echo "readme_commands: running $ncmd README commands in $clone${built:+ on the build tree $built} (log: $log)"
 start=$(date +%s)
 (cd "$clone" && __kw_readme=$readme bash --noprofile --norc "$session" 3>"$work/status" </dev/null >"$log" 2>&1)
 elapsed=$(( $(date +%s) - start ))
