@@ -84,8 +84,10 @@ function emit(line, text) {
   ncmd++
   printf "printf \"\\n===== README.md line %d =====\\n\"\n", line
   printf "sed -n %dp \"$__kw_readme\" | sed \"s/^    //\"\n", line
+  printf "__kw_t=$SECONDS\n"
   printf "%s\n", text
   printf "__kw_s=$?; [ \"$__kw_s\" -eq 0 ] || { echo \"%d $__kw_s\" >&3; exit 1; }\n", line
+  printf "echo \"(README.md line %d: $((SECONDS - __kw_t)) s)\" >&4\n", line
 }
 function body(k) { return substr(L[k], 5) }
 function python(i,   m, text) {
@@ -163,7 +165,7 @@ fi
 ncmd=$(grep -c '^__kw_s=' "$session")
 echo "readme_commands: running $ncmd README commands in $clone${built:+ on the build tree $built} (log: $log)"
 start=$(date +%s)
-(cd "$clone" && __kw_readme=$readme bash --noprofile --norc "$session" 3>"$work/status" </dev/null >"$log" 2>&1)
+(cd "$clone" && __kw_readme=$readme bash --noprofile --norc "$session" 3>"$work/status" 4>"$work/times" </dev/null >"$log" 2>&1)
 elapsed=$(( $(date +%s) - start ))
 
 read -r line status <"$work/status" 2>/dev/null
