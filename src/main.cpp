@@ -7,8 +7,11 @@
 #include "cli/cli.h"
 #include "driver/kwolan.h"
 #include "driver/usage.h"
+#include "fortio/staged_file.h"
 
 int main(int argc, char** argv) {
+  // a closed standard descriptor would be taken by the first file opened
+  if (!kw::fio::openClosedStandardDescriptors()) return 4;
   auto fs = kw::hostFileSystem();
   if (argc > 1 && kw::cli::isSubcommand(argv[1])) {
     kw::cli::Context ctx{std::cin, std::cout, std::cerr, *fs, kw::defaultRunOptions()};

@@ -7,7 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "fortio/fortio.h"
 
 extern char** environ;
 
@@ -29,10 +34,14 @@ std::string selfDirectory() {
   return slash == std::string::npos ? "" : buf.substr(0, slash + 1);
 }
 
-// Copies what the two pipes bring until both are closed.
-void relay(int outFd, int errFd, std::ostream& out, std::ostream& err) {
+// Copies what the two pipes bring until both are closed. Returns the
+// reason the standard output could not be written, empty when it was; what
+// comes after a failed write is read and dropped, so that the program is
+// never stopped on a full pipe.
+std::string relay(int outFd, int errFd, std::ostream& out, std::ostream& err) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::ostream* sinks[2] = {&out, &err};
+  std::string outFailure;
   int open = 2;
   char buf[4096];
   while (open > 0) {
@@ -44,7 +53,11 @@ void relay(int outFd, int errFd, std::ostream& out, std::ostream& err) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
       if (n > 0) {
+        if (!*sinks[i]) continue;
+        errno = 0;
         sinks[i]->write(buf, n);
+        sinks[i]->flush();
+        if (!*sinks[i] && i == 0) outFailure = fio::systemReason(errno, "the write failed");
       } else if (n == 0 || errno != EINTR) {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -52,9 +65,64 @@ void relay(int outFd, int errFd, std::ostream& out, std::ostream& err) {
       }
     }
   }
+  errno = 0;
   out.flush();
+  if (!out && outFailure.empty()) outFailure = fio::systemReason(errno, "the write failed");
   err.flush();
+  return outFailure;
 }
+
+// The signals that end a command, passed on to the program it runs.
+constexpr int kPassedOn[] = {SIGINT, SIGTERM, SIGHUP};
+volatile sig_atomic_t runningChild = 0;
+
+extern "C" void passOn(int sig) {
+  const pid_t child = runningChild;
+  if (child > 0) ::kill(child, sig);
+}
+
+// While it lives, SIGINT, SIGTERM and SIGHUP go on to the running program
+// (a signal the command ignores stays ignored); the command itself goes on
+// until the program has ended. They are blocked from the start of the
+// program until its number is known.
+class PassSignalsOn {
+ public:
+  PassSignalsOn() {
+    sigset_t block;
+    sigemptyset(&block);
+    for (int sig : kPassedOn) sigaddset(&block, sig);
+    ::sigprocmask(SIG_BLOCK, &block, &mask_);
+    for (std::size_t k = 0; k < std::size(kPassedOn); ++k) {
+      ::sigaction(kPassedOn[k], nullptr, &old_[k]);
+      installed_[k] = old_[k].sa_handler != SIG_IGN;
+      if (!installed_[k]) continue;
+      struct sigaction sa {};
+      sa.sa_handler = passOn;
+      sa.sa_flags = SA_RESTART;
+      sigemptyset(&sa.sa_mask);
+      ::sigaction(kPassedOn[k], &sa, nullptr);
+    }
+  }
+  ~PassSignalsOn() {
+    runningChild = 0;
+    for (std::size_t k = 0; k < std::size(kPassedOn); ++k)
+      if (installed_[k]) ::sigaction(kPassedOn[k], &old_[k], nullptr);
+    ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
+  }
+  PassSignalsOn(const PassSignalsOn&) = delete;
+  PassSignalsOn& operator=(const PassSignalsOn&) = delete;
+  // The mask the program starts with: the command's own.
+  const sigset_t& startMask() const { return mask_; }
+  void started(pid_t child) {
+    runningChild = child;
+    ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
+  }
+
+ private:
+  sigset_t mask_{};
+  struct sigaction old_[std::size(kPassedOn)] {};
+  bool installed_[std::size(kPassedOn)] {};
+};
 
 }  // namespace
 
@@ -92,8 +160,14 @@ std::optional<int> runProgram(const std::string& path, const std::vector<std::st
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
+  PassSignalsOn signals;
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setsigmask(&attr, &signals.startMask());
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   ::close(outPipe[1]);
   ::close(errPipe[1]);
@@ -102,12 +176,25 @@ std::optional<int> runProgram(const std::string& path, const std::vector<std::st
     ::close(errPipe[0]);
     return std::nullopt;
   }
-  relay(outPipe[0], errPipe[0], out, err);
+  signals.started(pid);
+  const std::string outFailure = relay(outPipe[0], errPipe[0], out, err);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return std::nullopt;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  if (WIFSIGNALED(status)) {
+    const int sig = WTERMSIG(status);
+    err << "kwolan: " << name << " was ended by signal " << sig << " (" << ::strsignal(sig) << ")\n";
+    err.flush();
+    return 128 + sig;
+  }
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+  if (!outFailure.empty()) {
+    err << "kwolan: the standard output: " << outFailure << "\n";
+    err.flush();
+    if (code == 0) return 4;
+  }
+  return code;
 }
 
 }  // namespace kw::cli

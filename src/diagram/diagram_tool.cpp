@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "diagram/diagram_main.h"
+#include "fortio/staged_file.h"
 
 int main(int argc, char** argv) {
+  if (!kw::fio::openClosedStandardDescriptors()) return 4;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const int status = kw::diagram::main(args, std::cout, std::cerr);
   std::cout.flush();

@@ -325,18 +325,15 @@ std::optional<FigureFormat> figureFormat(const std::string& path) {
   return std::nullopt;
 }
 
-void drawFigure(const Diagram& d, const std::string& path, FigureFormat format, const std::string& note) {
+void drawFigure(const Diagram& d, fio::StagedFile& file, FigureFormat format, const std::string& note) {
   plsexit(onPlplotError);
   if (!deviceAvailable(format))
     throw std::runtime_error(std::string("the PLplot device ") + deviceName(format) +
                              " is not installed (Debian: plplot-driver-cairo for PNG and PDF)");
-  {
-    std::ofstream probe(path, std::ios::binary | std::ios::trunc);
-    if (!probe) throw std::runtime_error(path + ": cannot write the file");
-  }
+  // drawn in memory: PLplot does not tell a failed write
   auto pls = std::make_unique<plstream>();
   pls->sdev(deviceName(format));
-  pls->sfnam(path.c_str());
+  pls->sfile(file.stream());
   pls->spage(100.0, 100.0, kPageWidth, kPageHeight, 0, 0);
   pls->sori(0);
   pls->scol0(0, 255, 255, 255);

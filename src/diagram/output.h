@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diagram/diagram.h"
+#include "fortio/staged_file.h"
 
 namespace kw::diagram {
 
@@ -17,9 +18,9 @@ enum class FigureFormat { Svg, Png, Pdf };
 // From the extension of the file name (.svg, .png, .pdf, any case).
 std::optional<FigureFormat> figureFormat(const std::string& path);
 
-// Draws the diagram into the file with PLplot. `note` is a line under the
-// title (the fluid, for example). Throws std::runtime_error when the file
-// cannot be written or PLplot lacks the device.
-void drawFigure(const Diagram& d, const std::string& path, FigureFormat format, const std::string& note = "");
+// Draws the diagram into the file with PLplot (file.commit() puts it in
+// place). `note` is a line under the title (the fluid, for example). Throws
+// std::runtime_error when PLplot lacks the device.
+void drawFigure(const Diagram& d, fio::StagedFile& file, FigureFormat format, const std::string& note = "");
 
 }  // namespace kw::diagram

@@ -117,6 +117,15 @@ class Reader {
     b.line = lineNo_;
     b.icon = digit ? t[1] - '0' : -1;
     if (t.size() > 3) b.title = std::string(trim(t.substr(3)));
+    if (b.title.size() > kMaxTitleLength) {
+      std::size_t cut = kMaxTitleLength - 3;
+      while (cut > 0 && (static_cast<unsigned char>(b.title[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+      file_.notes.push_back(file_.name + ":" + std::to_string(lineNo_) + ": the title of " +
+                            std::to_string(b.title.size()) + " characters is shortened to its first " +
+                            std::to_string(cut) + " for the figure");
+      b.title.resize(cut);
+      b.title += "...";
+    }
     file_.blocks.push_back(std::move(b));
     state_ = State::AfterHeading;
   }

@@ -85,7 +85,12 @@ struct Block {
 struct PlotFile {
   std::string name;  // the file name used in messages
   std::vector<Block> blocks;
+  std::vector<std::string> notes;  // what was read otherwise than written ("FILE:LINE: ...")
 };
+
+// Titles longer than this are shortened (kwolan writes at most 80
+// characters; the plotting library cannot draw much more than a thousand).
+inline constexpr std::size_t kMaxTitleLength = 200;
 
 // Reads a whole "outplt" text. `name` is used in error messages.
 // Throws ParseError on the first line that does not fit.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fortio/staged_file.h"
 #include "plot/cli_options.h"
 #include "plot/figure_model.h"
 #include "plot/outplt_reader.h"
@@ -46,6 +47,7 @@ void listBlocks(const PlotFile& file, const FigureOptions& options) {
 
 int run(const CliOptions& o) {
   const PlotFile file = o.input == "-" ? readOutplt(std::cin, "<stdin>") : readOutpltFile(o.input);
+  for (const std::string& note : file.notes) std::fprintf(stderr, "kwolan-plot: note: %s\n", note.c_str());
   if (o.list) {
     listBlocks(file, o.figure);
     return 0;
@@ -91,6 +93,7 @@ int run(const CliOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!kw::fio::openClosedStandardDescriptors()) return 4;
   CliOptions o;
   try {
     o = parseCommandLine(argc, argv);

@@ -1,5 +1,7 @@
 #include "plot/plot_render.h"
 
+#include "fortio/staged_file.h"
+
 #include <plplot.h>
 #include <plstream.h>
 
@@ -403,16 +405,12 @@ void renderFigures(const std::vector<Figure>& figures, const std::string& path, 
   if (!deviceAvailable(format))
     throw std::runtime_error(std::string("the PLplot device ") + deviceName(format) +
                              " is not installed (Debian: plplot-driver-cairo for PNG and PDF)");
-  {
-    // PLplot gives up the whole program on a file it cannot open: find
-    // out first.
-    std::ofstream probe(path, std::ios::binary | std::ios::trunc);
-    if (!probe) throw std::runtime_error(path + ": cannot write the file");
-  }
-
+  // The figure is drawn in memory and put in place complete: PLplot does
+  // not tell a failed write.
+  fio::StagedFile file(path, fio::Existing::Replace);
   auto pls = std::make_unique<plstream>();
   pls->sdev(deviceName(format));
-  pls->sfnam(path.c_str());
+  pls->sfile(file.stream());
   pls->spage(kDpi, kDpi, kPageWidth, kPageHeight, 0, 0);
   pls->sori(0);
   pls->scol0(0, 255, 255, 255);        // background
@@ -425,7 +423,8 @@ void renderFigures(const std::vector<Figure>& figures, const std::string& path, 
   pls->syax(6, 0);
   Painter painter(*pls);
   for (const Figure& f : figures) painter.page(f);
-  pls.reset();  // closes the file
+  pls.reset();  // ends the document
+  file.commit();
 }
 
 }  // namespace kw::plot

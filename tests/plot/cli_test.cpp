@@ -383,7 +383,7 @@ TEST_F(KwolanPlot, ErrorsNameTheFileAndLine) {
 
   const Result unwritable = run({sample("teq.outplt"), "--block", "1", "-o", "no/such/dir/f.svg"});
   EXPECT_EQ(unwritable.status, 1);
-  EXPECT_NE(unwritable.err.find("no/such/dir/f.svg: cannot write the file"), std::string::npos) << unwritable.err;
+  EXPECT_NE(unwritable.err.find("no/such/dir/f.svg: No such file or directory"), std::string::npos) << unwritable.err;
 }
 
 TEST_F(KwolanPlot, PlottingLibraryFailureIsOneLine) {
@@ -435,3 +435,78 @@ TEST_F(KwolanPlot, HelpVersionAndList) {
 }
 
 }  // namespace
+
+// Figures that cannot be written completely: a non-zero status and the
+// system's reason, never a cut file under the name, nor a temporary left.
+TEST_F(KwolanPlot, FailedWritesAreToldAndLeaveNoFile) {
+  fs::create_symlink("/dev/full", at("full.svg"));
+  const Result full = run({sample("saturation.outplt"), "-o", "full.svg"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "kwolan-plot: full.svg: No space left on device\n");
+  EXPECT_EQ(full.out, "");
+
+  // a file size limit of a few KB stands for a full file system (the write
+  // fails with "File too large" instead of being killed)
+  struct Case {
+    const char* output;
+  } cases[] = {{"cut.svg"}, {"cut.pdf"}};
+  for (const Case& c : cases) {
+    const Result cut = run({sample("isobars_water.outplt"), "-o", c.output}, "trap '' XFSZ; ulimit -f 4;");
+    EXPECT_EQ(cut.status, 1) << c.output;
+    EXPECT_EQ(cut.err, std::string("kwolan-plot: ") + c.output + ": File too large\n");
+    EXPECT_FALSE(fs::exists(at(c.output))) << c.output;
+  }
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_NE(e.path().filename().string().front(), '.') << "temporary file left: " << e.path();
+
+  // an existing figure is replaced only when the new one is complete
+  writeFile(at("kept.svg"), "the figure of an earlier run");
+  run({sample("isobars_water.outplt"), "-o", "kept.svg"}, "trap '' XFSZ; ulimit -f 4;");
+  EXPECT_EQ(readFile(at("kept.svg")), "the figure of an earlier run");
+  const Result replaced = run({sample("isobars_water.outplt"), "-o", "kept.svg"});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_NE(readFile(at("kept.svg")).find("</svg>"), std::string::npos);
+}
+
+TEST_F(KwolanPlot, VeryLongTitlesAreShortenedWithANote) {
+  const std::string original = readFile(sample("saturation.outplt"));
+  const std::size_t heading = original.find("\r\n") + 2;  // the heading follows the empty first line
+  const std::size_t end = original.find("\r\n", heading);
+  for (std::size_t length : {1030u, 5000u}) {
+    std::string text = original;
+    text.replace(heading, end - heading, text.substr(heading, 3) + std::string(length, 'K'));
+    writeFile(at("long.outplt"), text);
+    const Result r = run({"long.outplt", "-o", "long.svg"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("kwolan-plot: note: long.outplt:2: the title of " + std::to_string(length) +
+                         " characters is shortened to its first 197 for the figure"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(hasText(svgTexts(readFile(at("long.svg"))), std::string(197, 'K') + "..."));
+  }
+}
+
+TEST_F(KwolanPlot, PdfFiguresAreReproducible) {
+  const Result probe = run({sample("teq.outplt"), "-o", "a.pdf"});
+  if (probe.status == 1 && probe.err.find("is not installed") != std::string::npos)
+    GTEST_SKIP() << "the cairo devices of PLplot are not installed";
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  EXPECT_EQ(readFile(at("a.pdf")).find("/CreationDate"), std::string::npos);  // no date without SOURCE_DATE_EPOCH
+  run({sample("teq.outplt"), "-o", "b.pdf"}, "SOURCE_DATE_EPOCH=1700000000");
+  fs::rename(at("b.pdf"), at("first.pdf"));
+  run({sample("teq.outplt"), "-o", "b.pdf"}, "sleep 1; SOURCE_DATE_EPOCH=1700000000");
+  const std::string pdf = readFile(at("b.pdf"));
+  EXPECT_EQ(pdf, readFile(at("first.pdf")));
+  EXPECT_NE(pdf.find("/CreationDate (D:20231114221320Z)"), std::string::npos);
+  EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+}
+
+TEST_F(KwolanPlot, ClosedStandardOutputTakesNoFigure) {
+  const Result open = run({sample("saturation.outplt"), "-o", "open.svg"});
+  ASSERT_EQ(open.status, 0) << open.err;
+  const std::string cmd = "cd '" + dir_.string() + "' && '" + kExe + "' '" + sample("saturation.outplt") +
+                          "' -o closed.svg >&- 2>stderr.txt";
+  const int rc = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << readFile(at("stderr.txt"));
+  EXPECT_EQ(readFile(at("closed.svg")), readFile(at("open.svg")));
+}
