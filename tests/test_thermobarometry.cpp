@@ -26,18 +26,18 @@ class LinearSource : public EndMemberSource {
     rows_ = {{"ky", {"Al2SiO5", -2592970, 83.5, 4.414}},     {"sill", {"Al2SiO5", -2585790, 95.4, 4.986}},
              {"and", {"Al2SiO5", -2588670, 92.7, 5.153}},    {"gr", {"Ca3Al2Si3O12", -6643010, 255, 12.535}},
              {"an", {"CaAl2Si2O8", -4232690, 200.5, 10.079}}, {"q", {"SiO2", -910720, 41.43, 2.269}},
-             {"wo", {"CaSiO3", -1634060, 82.5, 3.993}}};
+             {"wo", {"CaSiO3", -1634060, 82.5, 3.993}},        {"H2O", {"H2O", -241810, 188.8, 2.5}}};
     if (withCovariance) {
-      cov_.add("ky", "ky", 500.0 * 500.0);
-      cov_.add("sill", "sill", 520.0 * 520.0);
-      cov_.add("and", "and", 510.0 * 510.0);
-      cov_.add("ky", "sill", 200000);
-      cov_.add("gr", "gr", 1200.0 * 1200.0);
-      cov_.add("an", "an", 900.0 * 900.0);
-      cov_.add("gr", "an", 400000);
-      cov_.add("q", "q", 400.0 * 400.0);
-      cov_.add("wo", "wo", 700.0 * 700.0);
-      cov_.add("wo", "gr", -150000);
+      cov_[{"ky", "ky"}] = 500.0 * 500.0;
+      cov_[{"sill", "sill"}] = 520.0 * 520.0;
+      cov_[{"and", "and"}] = 510.0 * 510.0;
+      cov_[{"ky", "sill"}] = 200000;
+      cov_[{"gr", "gr"}] = 1200.0 * 1200.0;
+      cov_[{"an", "an"}] = 900.0 * 900.0;
+      cov_[{"an", "gr"}] = 400000;
+      cov_[{"q", "q"}] = 400.0 * 400.0;
+      cov_[{"wo", "wo"}] = 700.0 * 700.0;
+      cov_[{"gr", "wo"}] = -150000;
     }
   }
   std::string name() const override { return "linear"; }
@@ -50,12 +50,16 @@ class LinearSource : public EndMemberSource {
     const Row& r = rows_.at(e);
     return {r.H - T * r.S + (P - 1) * r.V, r.H + (P - 1) * r.V, r.S, r.V};
   }
-  const Covariance* covariance() const override { return cov_.empty() ? nullptr : &cov_; }
+  bool hasCovariance() const override { return !cov_.empty(); }
+  double enthalpyCovariance(const std::string& a, const std::string& b) const override {
+    const auto it = cov_.find(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+    return it == cov_.end() ? 0.0 : it->second;
+  }
   const Row& row(const std::string& e) const { return rows_.at(e); }
 
  private:
   std::map<std::string, Row> rows_;
-  Covariance cov_;
+  std::map<std::pair<std::string, std::string>, double> cov_;
 };
 
 Assemblage assemblage(const std::vector<std::pair<std::string, double>>& a, double sd = 0.1) {
@@ -176,7 +180,8 @@ TEST(Thermobarometry, BadInputIsRefusedNamingIt) {
     FitOptions o;
     std::string message;
   };
-  FitOptions none;
+  FitOptions none, water;
+  water.fittedActivity = 7;
   const std::vector<Case> cases = {
       {&s, assemblage({{"gr", 0.2}, {"kya", 1}}), none, "end-member \"kya\" is not in dataset linear"},
       {&s, assemblage({{"gr", 0.2}, {"q", 1}}), none, "give no reaction"},
@@ -184,6 +189,8 @@ TEST(Thermobarometry, BadInputIsRefusedNamingIt) {
        "the fit is singular: 1 independent reaction for 2 unknowns (P, T)"},
       {&bare, assemblage({{"ky", 1}, {"sill", 1}, {"and", 1}, {"q", 1}, {"gr", 0.2}, {"an", 0.5}}), none,
        "reaction ky = sill has no uncertainty"},
+      {&s, assemblage({{"ky", 1}, {"sill", 1}, {"and", 1}, {"q", 1}, {"gr", 0.2}, {"an", 0.5}, {"wo", 0.1}, {"H2O", 1}}),
+       water, "the fit is singular: the reactions do not determine P, T, ln a(H2O)"},
   };
   for (const auto& c : cases) {
     try {

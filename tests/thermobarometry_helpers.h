@@ -60,9 +60,9 @@ inline Spread monteCarlo(const EndMemberSource& s, const Assemblage& a, const Fi
                          const Estimate& nominal, int draws) {
   const std::size_t m = a.endMembers.size();
   Matrix c(m, std::vector<double>(m, 0));
-  if (s.covariance())
+  if (s.hasCovariance())
     for (std::size_t k = 0; k < m; ++k)
-      for (std::size_t l = 0; l < m; ++l) c[k][l] = (*s.covariance())(a.endMembers[k], a.endMembers[l]);
+      for (std::size_t l = 0; l < m; ++l) c[k][l] = s.enthalpyCovariance(a.endMembers[k], a.endMembers[l]);
   const Matrix factor = semidefiniteFactor(c);
   std::mt19937_64 random(20270103);
   std::normal_distribution<double> normal;

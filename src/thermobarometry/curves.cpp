@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "teqsearch/root.h"
+
 namespace kw::thermobarometry {
 
 namespace {
@@ -15,20 +17,12 @@ double affinity(const EndMemberSource& s, const Assemblage& a, const Reaction& r
   return sum;
 }
 
-// The root of f on [lo, hi] when f changes sign there (bisection refined by
-// the secant, to a relative 1e-10 of the interval).
+// The root of f on [lo, hi] when f changes sign there.
 template <class F>
 std::optional<double> root(F f, double lo, double hi) {
-  double flo = f(lo), fhi = f(hi);
-  if (!std::isfinite(flo) || !std::isfinite(fhi) || (flo > 0) == (fhi > 0)) return std::nullopt;
-  for (int i = 0; i < 100 && hi - lo > 1e-10 * (std::fabs(hi) + 1); ++i) {
-    double mid = lo - flo * (hi - lo) / (fhi - flo);
-    if (!(mid > lo && mid < hi) || i % 3 == 2) mid = 0.5 * (lo + hi);
-    const double fm = f(mid);
-    if ((fm > 0) == (flo > 0)) lo = mid, flo = fm;
-    else hi = mid, fhi = fm;
-  }
-  return 0.5 * (lo + hi);
+  const Root r = findRoot(f, lo, hi, 1e-9 * (std::fabs(hi) + 1));
+  if (r.status != RootStatus::Found) return std::nullopt;
+  return r.x;
 }
 
 // Along T (P as the root) when the curve is flatter than the window's

@@ -33,12 +33,11 @@ class Problem {
     if (!options.P) unknowns_.push_back(Unknown::P);
     if (!options.T) unknowns_.push_back(Unknown::T);
     if (options.fittedActivity) unknowns_.push_back(Unknown::LnA);
-    covariance_ = options.useCovariance ? source.covariance() : nullptr;
-    if (covariance_ && covariance_->empty()) covariance_ = nullptr;
+    covarianceUsed_ = options.useCovariance && source.hasCovariance();
   }
 
   const std::vector<Unknown>& unknowns() const { return unknowns_; }
-  bool covarianceUsed() const { return covariance_ != nullptr; }
+  bool covarianceUsed() const { return covarianceUsed_; }
 
   Linearised at(const Point& x) const {
     const std::size_t m = assemblage_.endMembers.size(), n = reactions_.size();
@@ -93,9 +92,9 @@ class Problem {
     // on the diagonal.
     Matrix c(m, std::vector<double>(m, 0));
     for (std::size_t k = 0; k < m; ++k) {
-      if (covariance_)
+      if (covarianceUsed_)
         for (std::size_t l = 0; l < m; ++l)
-          c[k][l] = (*covariance_)(assemblage_.endMembers[k], assemblage_.endMembers[l]);
+          c[k][l] = source_.enthalpyCovariance(assemblage_.endMembers[k], assemblage_.endMembers[l]);
       const bool fitted = options_.fittedActivity && *options_.fittedActivity == k;
       if (!fitted) c[k][k] += RT * RT * assemblage_.sdLnActivity[k] * assemblage_.sdLnActivity[k];
     }
@@ -114,7 +113,7 @@ class Problem {
   const Assemblage& assemblage_;
   const std::vector<Reaction>& reactions_;
   const FitOptions& options_;
-  const Covariance* covariance_ = nullptr;
+  bool covarianceUsed_ = false;
   std::vector<Unknown> unknowns_;
 };
 

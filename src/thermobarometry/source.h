@@ -2,11 +2,9 @@
 // What the thermobarometry needs of a dataset: the end-members' compositions,
 // their Gibbs energy, entropy and volume at a pressure and temperature, and
 // the covariance of their enthalpies of formation.
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "chem/formula.h"
@@ -25,25 +23,6 @@ struct EndMemberState {
   double G = 0, H = 0, S = 0, V = 0;
 };
 
-// The covariance of the end-members' enthalpies of formation (J^2), as a
-// dataset publishes it: pairs of names with their covariance; a pair not
-// listed has none.
-class Covariance {
- public:
-  void add(const std::string& a, const std::string& b, double value);
-  double operator()(const std::string& a, const std::string& b) const;
-  bool empty() const { return values_.empty(); }
-  std::size_t size() const { return values_.size(); }
-
- private:
-  std::map<std::pair<std::string, std::string>, double> values_;
-};
-
-// Reads a covariance file: a header line "name_i,name_j,cov_H0_J2", then one
-// pair a line. InputError naming the file, line and field of a line that
-// cannot be read; also when the file cannot be opened.
-Covariance readCovariance(const std::string& path);
-
 class EndMemberSource {
  public:
   virtual ~EndMemberSource() = default;
@@ -54,8 +33,11 @@ class EndMemberSource {
   virtual std::optional<chem::Composition> composition(const std::string& endMember) const = 0;
   // The end-member, pure, at P bars and T kelvin (a fluid: pure at P).
   virtual EndMemberState at(const std::string& endMember, double P, double T) const = 0;
-  // The covariance of the enthalpies; nothing when the dataset publishes none.
-  virtual const Covariance* covariance() const = 0;
+  // Whether the dataset publishes a covariance of the enthalpies of
+  // formation, and the covariance of two end-members' enthalpies (J^2; 0
+  // for a pair it does not list).
+  virtual bool hasCovariance() const = 0;
+  virtual double enthalpyCovariance(const std::string& a, const std::string& b) const = 0;
   // Names close to a misspelt one, for the message that refuses it.
   virtual std::vector<std::string> closest(const std::string& /*endMember*/) const { return {}; }
 };

@@ -140,8 +140,9 @@ void draw(plstream& pls, const Data& d) {
   line(pls, d.ellipse2);
   pls.lsty(1);
   PLFLT x = d.estimate.T - 273.15, y = d.estimate.P / 1000.0;
-  pls.schr(0.0, 1.3);
+  pls.ssym(0.0, 2.2);
   pls.poin(1, &x, &y, 17);
+  pls.ssym(0.0, 1.0);
   pls.width(1.0);
   pls.col0(kText);
   pls.schr(0.0, 0.95);
