@@ -32,10 +32,12 @@ BENCHMARK(BM_KerjakSafeguarded);
 
 void BM_FcoeffCo2(benchmark::State& state) {
   kw::GasMemory gm;
+  kw::GasData co2;
+  co2.INX = 5;
   const double tk[] = {500.0, 650.0, 873.15, 1400.0};
   int i = 0;
   for (auto _ : state) {
-    const double phi = kw::FCOEFF(1, tk[i & 3], 1000.0, 5, gm);
+    const double phi = kw::FCOEFF(1, tk[i & 3], 1000.0, co2, kw::ModelKind::CarbonDioxide, gm);
     benchmark::DoNotOptimize(phi);
     ++i;
   }

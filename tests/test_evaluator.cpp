@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,48 @@ TEST(Evaluator, BruciteIsobarFromTheCatalogGivesTheGoldenRows) {
     EXPECT_EQ(text[0], golden[static_cast<std::size_t>(39 + 2 * row)]) << "T = " << T;
   }
   EXPECT_TRUE(notes.notes.empty());
+}
+
+// A registered kind: properties linear in T and P, in joules.
+struct LinearModel : StandardStateModel {
+  double G0, S, V;
+  LinearModel(double g, double s, double v) : G0(g), S(s), V(v) {}
+  SpeciesProps at(double P, double TK) const override {
+    const double G = G0 - S * (TK - 298.15) + V * 0.1 * (P - 1.0);
+    return {G + TK * S, S, G, V, 0.0};
+  }
+  EnergyUnit unit() const override { return EnergyUnit::Joule; }
+};
+
+TEST(Evaluator, RegisteredKindsAreSummedInTheirOwnUnit) {
+  db::Catalog cat = db::Catalog::load(std::string(KWOLAN_SOURCE_DIR) + "/data/magic.dat");
+  db::Species a, b;
+  a.index = 9001, a.name = "A", a.model = std::make_shared<LinearModel>(-1000.0, 10.0, 2.0);
+  b.index = 9002, b.name = "B", b.model = std::make_shared<LinearModel>(-1500.0, 12.0, 1.5);
+  cat.add(a);
+  cat.add(b);
+  EXPECT_THROW(cat.add(a), InputError);
+
+  ReactionRequest q;
+  q.species = {{9001, -1.0}, {9002, 2.0}};
+  q.water = true;
+  q.waterCoef = -1.0;
+  const Reaction r = buildReaction(cat, q);
+  EXPECT_EQ(r.unit, EnergyUnit::Joule);
+  EvalMemory mem;
+  const Properties ref = evaluateReference(r, mem);
+  const Properties p = evaluateAt(r, 2000.0, 500.0, mem);
+  const double TK = 500.0 + sp(273.15f);
+  const SpeciesProps pa = a.model->at(2000.0, TK), pb = b.model->at(2000.0, TK);
+  const double waterG = p.dG - (2.0 * pb.G - pa.G);  // -G of water, in joules
+  EXPECT_NEAR(p.dV, 2.0 * pb.V - pa.V - mem.water.wprop.VW, 1e-9);
+  EXPECT_NEAR(waterG, -mem.water.wprop.GW * 4.184, 1e-6);
+  EXPECT_NEAR(p.lnK, -p.dG / (8.31446261815324 * TK), 1e-12);
+  EXPECT_TRUE(ref.finite());
+
+  // data in calories and joules do not meet in one reaction
+  q.species.push_back({indexOf(cat, "PERICLASE"), 1.0});
+  EXPECT_THROW(buildReaction(cat, q), InputError);
 }
 
 TEST(Evaluator, BuildRefusesWhatTheLoaderRefuses) {

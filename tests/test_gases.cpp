@@ -9,6 +9,7 @@
 #include "core/notes.h"
 #include "core/reaction.h"
 #include "core/single.h"
+#include "database/kinds.h"
 #include "gases/fugacity.h"
 #include "gases/gases.h"
 #include "gases/kerjak.h"
@@ -17,6 +18,22 @@
 
 namespace kw {
 namespace {
+
+// The seed's gas number inx (index 1300 + inx): its record's fugacity model.
+GasData gasOf(int inx) {
+  const db::GasModel m = db::gasModel(1300 + inx);
+  GasData g;
+  g.INX = m.number;
+  g.TCRIT = m.TCRIT;
+  g.PCRIT = m.PCRIT;
+  return g;
+}
+double fcoeff(int modeq, double TK, double P, int inx, GasMemory& gm, const Notes& notes = {}) {
+  return FCOEFF(modeq, TK, P, gasOf(inx), db::gasModel(1300 + inx).kind, gm, notes);
+}
+double critTemp(int inx) { return gasOf(inx).TCRIT; }
+double critPres(int inx) { return gasOf(inx).PCRIT; }
+RedlichKwongForm formOf(int inx) { return inx == 5 ? RedlichKwongForm::CarbonDioxide : RedlichKwongForm::Critical; }
 
 // The notes the models raise: kept in a list (the trace apart) and written
 // by the report layer to a console held in a string.
@@ -93,13 +110,13 @@ TEST(Fcoeff, EachRegionUsesItsModel) {
     gm.XCO2 = c.xco2;
     gm.PHI1 = kSentinel;
     gm.PHI2 = kSentinel;
-    const double phi = FCOEFF(c.modeq, c.TK, c.P, c.inx, gm, Notes(&tn));
+    const double phi = fcoeff(c.modeq, c.TK, c.P, c.inx, gm, Notes(&tn));
     const std::string os = tn.console.str();
     double x = c.xco2;
     if (c.modeq != 3 && c.inx == 5) x = 1.0;
     if (c.modeq != 3 && c.inx == 1) x = 0.0;
     EXPECT_EQ(gm.XCO2, x);
-    const double rk5 = REDKW(c.TK, c.P, 0.0, 0.0, 5);
+    const double rk5 = REDKW(c.TK, c.P, 0.0, 0.0, formOf(5));
     bool phi1Set = false, phi2Set = false;
     switch (c.model) {
       case Model::One:
@@ -114,7 +131,7 @@ TEST(Fcoeff, EachRegionUsesItsModel) {
         EXPECT_NE(phi, KERJAK(std::max(c.TK, 600.5), c.P, 1.0).G1);
         break;
       case Model::RkRow:
-        EXPECT_EQ(phi, REDKW(c.TK, c.P, critTemp(c.inx), critPres(c.inx), c.inx));
+        EXPECT_EQ(phi, REDKW(c.TK, c.P, critTemp(c.inx), critPres(c.inx), formOf(c.inx)));
         EXPECT_NE(phi, 1.0);
         break;
       case Model::KjCo2:
@@ -158,17 +175,17 @@ TEST(Fcoeff, BelowOneHundredBarsEveryGasIsIdeal) {
     for (double TK : {300.0, 650.0, 900.0, 1400.0}) {
       GasMemory gm;
       gm.XCO2 = 0.5;
-      EXPECT_EQ(FCOEFF(3, TK, 99.9, inx, gm), 1.0) << inx << " " << TK;
+      EXPECT_EQ(fcoeff(3, TK, 99.9, inx, gm), 1.0) << inx << " " << TK;
     }
   }
   // At 100 bars the models apply.
   for (int inx : {2, 3, 4, 5, 7, 8, 9}) {
     GasMemory gm;
-    EXPECT_NE(FCOEFF(1, 700.0, 100.0, inx, gm), 1.0) << inx;
+    EXPECT_NE(fcoeff(1, 700.0, 100.0, inx, gm), 1.0) << inx;
   }
   GasMemory gm;
   gm.XCO2 = 0.5;
-  EXPECT_NE(FCOEFF(3, 700.0, 100.0, 1, gm), 1.0);
+  EXPECT_NE(fcoeff(3, 700.0, 100.0, 1, gm), 1.0);
 }
 
 TEST(Fcoeff, WithinRoundingOfTenFiftyCelsiusCo2KeepsItsRedlichKwongValue) {
@@ -178,8 +195,8 @@ TEST(Fcoeff, WithinRoundingOfTenFiftyCelsiusCo2KeepsItsRedlichKwongValue) {
   ASSERT_LT(TK, sp(1323.15f));
   GasMemory gm;
   TextNotes tn;
-  const double phi = FCOEFF(1, TK, 1000.0, 5, gm, Notes(&tn));
-  EXPECT_EQ(phi, REDKW(TK, 1000.0, 0.0, 0.0, 5));
+  const double phi = fcoeff(1, TK, 1000.0, 5, gm, Notes(&tn));
+  EXPECT_EQ(phi, REDKW(TK, 1000.0, 0.0, 0.0, formOf(5)));
   EXPECT_EQ(gm.PHI1, phi);
   EXPECT_EQ(tn.kinds, std::vector<NoteKind>{NoteKind::FluidAboveRange});
   // the console lines the report layer writes for the note
@@ -194,13 +211,13 @@ TEST(Fcoeff, RunawayStatesOfTheFluidGiveFiniteCoefficients) {
   for (double TK = 601.0; TK <= 689.0; TK += 1.0) {
     for (double P = 100.0; P <= 600.0; P += 7.0) {
       GasMemory gm;
-      const double co2 = FCOEFF(1, TK, P, 5, gm);
+      const double co2 = fcoeff(1, TK, P, 5, gm);
       ASSERT_TRUE(std::isfinite(co2) && co2 > 0.0) << TK << " " << P;
       for (double x : {0.0, 0.2, 0.6}) {
         GasMemory g3;
         g3.XCO2 = x;
-        const double h2o = FCOEFF(3, TK, P, 1, g3);
-        const double c3 = FCOEFF(3, TK, P, 5, g3);
+        const double h2o = fcoeff(3, TK, P, 1, g3);
+        const double c3 = fcoeff(3, TK, P, 5, g3);
         ASSERT_TRUE(std::isfinite(h2o) && h2o > 0.0) << TK << " " << P << " " << x;
         ASSERT_TRUE(std::isfinite(c3) && c3 > 0.0) << TK << " " << P << " " << x;
       }
@@ -210,10 +227,10 @@ TEST(Fcoeff, RunawayStatesOfTheFluidGiveFiniteCoefficients) {
 
 TEST(Fcoeff, RepeatedCallsAreIdentical) {
   GasMemory gm;
-  const double a = FCOEFF(1, 873.15, 1000.0, 5, gm);
-  (void)FCOEFF(1, 675.0, 230.0, 5, gm);
-  (void)FCOEFF(1, 300.0, 100.0, 3, gm);
-  EXPECT_EQ(FCOEFF(1, 873.15, 1000.0, 5, gm), a);
+  const double a = fcoeff(1, 873.15, 1000.0, 5, gm);
+  (void)fcoeff(1, 675.0, 230.0, 5, gm);
+  (void)fcoeff(1, 300.0, 100.0, 3, gm);
+  EXPECT_EQ(fcoeff(1, 873.15, 1000.0, 5, gm), a);
   EXPECT_NEAR(a, 1.29, 0.005);
 }
 
@@ -221,8 +238,8 @@ TEST(Fcoeff, TraceLinesOfTheRoutines) {
   GasMemory gm;
   TextNotes tn;  // the trace goes through the report layer to the console
   const Notes trace(&tn, true);
-  (void)FCOEFF(0, 300.0, 100.0, 3, gm, trace);
-  (void)FCOEFF(0, 800.0, 1000.0, 2, gm, trace);
+  (void)fcoeff(0, 300.0, 100.0, 3, gm, trace);
+  (void)fcoeff(0, 800.0, 1000.0, 2, gm, trace);
   const std::string s = tn.console.str();
   EXPECT_EQ(s.rfind("ENTERING FCOEFF INX, T& P=  3", 0), 0u) << s;
   for (const char* line : {"ENTERING H2COEF\r\n", "     EXITING H2GOEF\r\n", "     EXITING FCOEFF\r\n",
@@ -266,7 +283,7 @@ TEST(Redkw, ThreeRealRootsTakeTheLargest) {
   ASSERT_EQ(z.size(), 3u);
   for (double r : z) ASSERT_GT(r, B);
   auto phiAt = [&](double Z) { return std::exp(Z - 1.0 - std::log(Z - B) - A / B * std::log(1.0 + B / Z)); };
-  const double phi = REDKW(TK, P, tc, pc, inx);
+  const double phi = REDKW(TK, P, tc, pc, formOf(inx));
   EXPECT_NEAR(phi, phiAt(z[2]), 1e-9);
   EXPECT_GT(std::fabs(phi - phiAt(z[0])), 1e-3);
   EXPECT_GT(std::fabs(phi - phiAt(z[1])), 1e-3);
@@ -284,21 +301,21 @@ TEST(Redkw, OneRealRootAgreesWithTheCubic) {
     const std::vector<double> z = rkRoots(A, B);
     ASSERT_FALSE(z.empty());
     const double Z = z.back();
-    EXPECT_NEAR(REDKW(c.TK, c.P, tc, pc, c.inx), std::exp(Z - 1.0 - std::log(Z - B) - A / B * std::log(1.0 + B / Z)),
+    EXPECT_NEAR(REDKW(c.TK, c.P, tc, pc, formOf(c.inx)), std::exp(Z - 1.0 - std::log(Z - B) - A / B * std::log(1.0 + B / Z)),
                 1e-9)
         << c.inx;
   }
 }
 
 TEST(Redkw, GasesWithoutCriticalConstantsAreIdeal) {
-  EXPECT_EQ(REDKW(800.0, 1000.0, critTemp(6), critPres(6), 6), 1.0);
-  EXPECT_EQ(REDKW(800.0, 1000.0, critTemp(1), critPres(1), 1), 1.0);
-  EXPECT_EQ(REDKW(800.0, 1000.0, 0.0, 45.0, 8), 1.0);
+  EXPECT_EQ(REDKW(800.0, 1000.0, critTemp(6), critPres(6), formOf(6)), 1.0);
+  EXPECT_EQ(REDKW(800.0, 1000.0, critTemp(1), critPres(1), formOf(1)), 1.0);
+  EXPECT_EQ(REDKW(800.0, 1000.0, 0.0, 45.0, formOf(8)), 1.0);
 }
 
 TEST(Redkw, Co2AgreesWithTheFluidModelWhereBothApply) {
   // Two independent descriptions of CO2 near 700 K and 500 bars.
-  const double rk = REDKW(700.0, 500.0, 0.0, 0.0, 5);
+  const double rk = REDKW(700.0, 500.0, 0.0, 0.0, formOf(5));
   const double kj = KERJAK(700.0, 500.0, 1.0).G1;
   EXPECT_NEAR(rk, kj, 0.03 * kj);
   EXPECT_GT(rk, 1.0);
@@ -342,12 +359,16 @@ void setUpGases(GasRun& rs) {
   rs.r.SPEC.IDX(3) = 1305;
   rs.r.SPEC.IDX(4) = 1301;
   rs.r.SPEC.IDX(5) = 1302;
+  rs.r.rxn.NLAQ = 2;
+  rs.r.rxn.NLGAS = 5;
+  rs.r.rxn.NTOT = 5;
   GasData co2{10.57, sp(2.1f) * sp(0.001f), -2.06 * 100000.0, 0, 0, -94051.0, 51.085, -94254.0};
   GasData h2o{7.3, sp(2.46f) * sp(0.001f), 0, 0, 0, -57795.9, 45.13, -54630.0};
   GasData o2{7.16, sp(1.0f) * sp(0.001f), -0.4 * 100000.0, 0, 0, 0.0, 49.029, 0.0};
   rs.r.gasdat(1) = co2;
   rs.r.gasdat(2) = h2o;
   rs.r.gasdat(3) = o2;
+  db::assignModelKinds(rs.r);
   rs.PHIW = 0.777;
 }
 
@@ -400,8 +421,8 @@ TEST(Gas, PropertiesDependOnTemperatureOnlyAndObeyTheGibbsRelations) {
 TEST(Gas, FugacityCoefficientsByMode) {
   const double TK = 800.0, P = 1000.0;
   GasMemory ref;
-  const double co2 = FCOEFF(1, TK, P, 5, ref);
-  const double o2 = FCOEFF(1, TK, P, 2, ref);
+  const double co2 = fcoeff(1, TK, P, 5, ref);
+  const double o2 = fcoeff(1, TK, P, 2, ref);
 
   {  // Normal execution: steam takes the water model's value, also in PHI1.
     GasRun rs;

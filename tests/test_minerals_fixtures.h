@@ -11,6 +11,7 @@
 #include "core/properties.h"
 #include "core/reaction.h"
 #include "core/single.h"
+#include "database/kinds.h"
 #include "minerals/minerals.h"
 #include "minerals/transitions.h"
 #include "report/report.h"
@@ -95,6 +96,8 @@ inline int addMineral(MineralRun& rs, const Mineral& m) {
       td.TTR(N, L) = t.TTR, td.HTR(N, L) = t.HTR, td.VTR(N, L) = t.VTR, td.SLOPE(N, L) = t.SLOPE;
     }
   }
+  for (int k = 1; k <= rs.r.rxn.NMIN; ++k)
+    rs.r.SPEC.KIND(k) = db::mineralKind(rs.r.trndat.NTR >= 1, rs.r.SPEC.IDX(k));
   return K;
 }
 

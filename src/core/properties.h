@@ -37,6 +37,7 @@ struct SpeciesValues {
   Arr1<SpeciesProps, MXMIN> minerals;
   Arr1<SpeciesProps, MXAQ> ions;
   Arr1<SpeciesProps, MXGAS> gases;  // V and CP unused
+  Arr1<SpeciesProps, MXPART> registered;  // participants of registered kinds, by position
 };
 
 // log K from ln K, as every table writes it.

@@ -2,7 +2,10 @@
 // A loaded reaction: its title, participants with their coefficients and
 // species data by class, counts and options. Nothing in it changes while the
 // reaction is evaluated.
+#include <memory>
+
 #include "core/species.h"
+#include "core/standard_state.h"
 
 namespace kw {
 
@@ -15,9 +18,11 @@ enum class SearchKind {
 
 // RXN: composition of the reaction. Participant positions: plain minerals
 // 1..NMIN-NTR, aqueous species up to NLAQ, gases up to NLGAS, transition
-// minerals after them, water last.
+// minerals after them, participants of registered kinds (NREG) after those,
+// water last.
 struct Rxn {
   int NMIN = 0, NAQ = 0, NGAS = 0, IWAT = 0;
+  int NREG = 0;
   int NLAQ = 0, NLGAS = 0;
   int IP10 = 0;
   int NTOT = 0;
@@ -37,13 +42,16 @@ struct Reaction {
   TrnDat trndat;
   Arr1<IonData, MXAQ> iondat;
   Arr1<GasData, MXGAS> gasdat;
+  // Participants of a registered kind: their models, by position.
+  Arr1<std::shared_ptr<const StandardStateModel>, MXPART> models;
+  EnergyUnit unit = EnergyUnit::Calorie;  // of every energy of the reaction
 
   bool hasWater() const { return rxn.IWAT == 1; }
   int plainMinerals() const { return rxn.NMIN - trndat.NTR; }
-  // Steam (index 1301) among the gases.
+  // Steam among the gases.
   bool hasSteam() const {
     for (int I = plainMinerals() + rxn.NAQ + 1; I <= rxn.NLGAS; ++I)
-      if (SPEC.IDX(I) == 1301) return true;
+      if (SPEC.KIND(I) == ModelKind::Steam) return true;
     return false;
   }
   SearchKind searchKind() const { return static_cast<SearchKind>(modes.MODEQ); }

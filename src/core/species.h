@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/arrays.h"
+#include "core/model_kind.h"
 
 namespace kw {
 
@@ -28,6 +29,8 @@ struct SpecRecord {
   Arr1<int, MXAQ> IAPOS;
   Arr1<int, MXGAS> IGPOS;
   Arr1<double, MXPART> TLIM;  // K above which the participant's data do not hold; 0: no limit given
+  Arr1<ModelKind, MXPART> KIND;  // the model of each participant
+  Arr1<int, MXPART> SLOT;        // its number within its model's records (mindat, iondat, gasdat)
 };
 
 // A mineral: heat-capacity coefficients in the function's units, reference
@@ -57,6 +60,10 @@ struct IonData {
 struct GasData {
   double A = 0, B = 0, C = 0, D = 0, E = 0;
   double H0 = 0, S0 = 0, G0 = 0;
+  // The fugacity model: the gas number the trace names, and the critical
+  // temperature (K) and pressure (bars) of a Redlich-Kwong gas (0 for none).
+  int INX = 0;
+  double TCRIT = 0, PCRIT = 0;
 };
 
 }  // namespace kw

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/single.h"
+#include "database/kinds.h"
 #include "fortio/fortio.h"
 
 namespace kw {
@@ -38,6 +39,8 @@ class Builder {
     section(Kind::Aqueous);
     section(Kind::Gas);
     section(Kind::TransitionMineral);
+    for (const db::Species& s : cat_.species())
+      if (s.model) forEachRequest(s, [&](double coef) { registered(s, coef); });
     auto& rx = r_.rxn;
     rx.NMIN = nplain_ + r_.trndat.NTR;
     rx.IWAT = q_.water ? 1 : 0;
@@ -49,6 +52,8 @@ class Builder {
     }
     rx.NLAQ = nplain_ + rx.NAQ;
     rx.NLGAS = nplain_ + rx.NAQ + rx.NGAS;
+    db::assignModelKinds(r_);
+    db::assignFluidCoefficients(r_);
     return r_;
   }
 
@@ -58,15 +63,22 @@ class Builder {
   // Every species named, and the counts by class within the capacities.
   void check() const {
     int nmin = 0, naq = 0, ngas = 0, ntr = 0;
+    int units = 0;  // 1: calories, 2: joules
     for (const auto& p : q_.species) {
       const db::Species* s = cat_.byIndex(p.index);
       if (!s) fail("index number " + std::to_string(p.index) + " not found");
       if (!std::isfinite(p.coef)) fail("the coefficient of " + std::to_string(p.index) + " is not a finite number");
+      if (s->model) {
+        units |= s->model->unit() == EnergyUnit::Joule ? 2 : 1;
+        continue;
+      }
+      units |= 1;
       nmin += isMineral(s->kind);
       naq += s->kind == Kind::Aqueous;
       ngas += s->kind == Kind::Gas;
       ntr += s->kind == Kind::TransitionMineral;
     }
+    if (units == 3) fail("the reaction mixes data in calories with data in joules");
     auto cap = [&](int n, int max, const char* what) {
       if (n > max) fail("more than " + std::to_string(max) + " " + what + " in one reaction");
     };
@@ -81,11 +93,22 @@ class Builder {
   // The species of one section in database order, each as often as the
   // reaction names it.
   void section(Kind kind) {
-    for (const db::Species& s : cat_.species()) {
-      if (s.kind != kind) continue;
-      for (const auto& p : q_.species)
-        if (p.index == s.index) store(s, p.coef);
-    }
+    for (const db::Species& s : cat_.species())
+      if (s.kind == kind && !s.model) forEachRequest(s, [&](double coef) { store(s, coef); });
+  }
+
+  // Once for each time the reaction names the species.
+  template <class F>
+  void forEachRequest(const db::Species& s, F&& f) const {
+    for (const auto& p : q_.species)
+      if (p.index == s.index) f(p.coef);
+  }
+
+  void registered(const db::Species& s, double coef) {
+    const int IM = append(s, coef);
+    r_.models(IM) = s.model;
+    r_.unit = s.model->unit();
+    ++r_.rxn.NREG;
   }
 
   int append(const db::Species& s, double coef) {
@@ -128,10 +151,6 @@ class Builder {
     r_.SPEC.IGPOS(K) = IM;
     const db::CpColumns cp = db::toFunctionUnits(s.phases.at(0));
     r_.gasdat(K) = GasData{cp.a, cp.b, cp.c, cp.d, cp.e, s.H, s.S, s.G};
-    auto& md = r_.modes;
-    if (md.MODEQ == 3 && s.index == 1305) md.CGAS = coef;
-    if (md.MODEQ == 3 && s.index == 1301) md.CSTM = coef;
-    if (md.MODEQ == 2) md.CGAS = coef;
   }
 
   void transition(const db::Species& s, double coef) {

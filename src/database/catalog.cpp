@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <utility>
 
 #include "fortio/fortio.h"
 #include "core/single.h"
@@ -184,6 +185,11 @@ Catalog Catalog::load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError(path + ": cannot be opened for reading");
   return read(in, path);
+}
+
+void Catalog::add(Species s) {
+  if (byIndex(s.index)) throw InputError(source_ + ": index number " + std::to_string(s.index) + " is taken");
+  species_.push_back(std::move(s));
 }
 
 std::size_t Catalog::count(Kind kind) const {

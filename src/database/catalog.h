@@ -6,10 +6,13 @@
 // the same records its own way.
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/standard_state.h"
 
 namespace kw::db {
 
@@ -59,6 +62,10 @@ struct Species {
   // Trailing line (minerals, gases, transition minerals), columns 6-15: the
   // temperature (K) above which the data do not hold; absent when blank or 0.
   std::optional<double> upperLimitK;
+  // A species of a registered model kind: its model, which the reaction
+  // evaluates in place of the fields above (kind then only says how the
+  // front ends list it).
+  std::shared_ptr<const StandardStateModel> model;
 };
 
 // Whether the trailing line of record `index` is the temperature above which
@@ -81,6 +88,9 @@ class Catalog {
   static Catalog load(const std::string& path);
 
   const std::vector<Species>& species() const { return species_; }
+  // Adds a species read from elsewhere (a dataset of a registered model
+  // kind); InputError when its index number is taken.
+  void add(Species s);
   const std::string& source() const { return source_; }
   // Section counts of line 5, in file order.
   std::size_t count(Kind kind) const;

@@ -4,6 +4,7 @@
 
 #include "database/build.h"
 #include "database/catalog.h"
+#include "database/kinds.h"
 #include "driver/entry.h"
 #include "driver/dialog.h"
 
@@ -82,8 +83,6 @@ class Loader {
     coefin_ = &coefin;
     indxin_ = &indxin;
     auto& rx = rs_.rxn;
-    rs_.modes.CGAS = 0;
-    rs_.modes.CSTM = 0;
     db_.rewind();
     std::string skip;
     for (int i = 0; i < 4; ++i)
@@ -166,9 +165,6 @@ class Loader {
         g.G0 = rec.G;
         g.H0 = rec.H;
         g.S0 = rec.S;
-        if (rs_.modes.MODEQ == 3 && rec.index == 1305) rs_.modes.CGAS = coefin(J);
-        if (rs_.modes.MODEQ == 3 && rec.index == 1301) rs_.modes.CSTM = coefin(J);
-        if (rs_.modes.MODEQ == 2) rs_.modes.CGAS = coefin(J);
       }
     }
     ngas_ = K;
@@ -555,6 +551,8 @@ void LINEUP(RunState& rs) {
   }
   rx.NLAQ = rx.NMIN - rs.trndat.NTR + rx.NAQ;
   rx.NLGAS = rx.NMIN - rs.trndat.NTR + rx.NAQ + rx.NGAS;
+  db::assignModelKinds(rs);
+  if (N != 0) db::assignFluidCoefficients(rs);
   tr.line("      EXITING LINEUP");
 }
 

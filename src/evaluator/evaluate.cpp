@@ -14,6 +14,9 @@ namespace kw {
 
 namespace {
 
+constexpr double kJoulesPerCalorie = 4.184;          // the thermochemical calorie
+constexpr double kGasConstantJoule = 8.31446261815324;  // J/(mol K)
+
 // Which water model the point needs, and its call.
 void waterModel(const Reaction& r, const StatePoint& at, PathOption path, EvalMemory& mem, const Notes& notes) {
   WaterMemory& wm = mem.water;
@@ -45,10 +48,8 @@ void waterModel(const Reaction& r, const StatePoint& at, PathOption path, EvalMe
   }
 }
 
-// The weighted sums over the participant positions.
+// The weighted sums over the participant positions, each by its model kind.
 void sumParticipants(const Reaction& r, const SpeciesValues& sv, const WProp& w, double TK, Properties& s) {
-  const auto& rx = r.rxn;
-  const int nplain = r.plainMinerals();
   auto add = [&s](const SpeciesProps& v, double C) {
     s.dH += C * v.H;
     s.dS += C * v.S;
@@ -56,30 +57,39 @@ void sumParticipants(const Reaction& r, const SpeciesValues& sv, const WProp& w,
     s.dCp += C * v.CP;
     s.dV += C * v.V;
   };
-  for (int I = 1; I <= rx.NTOT; ++I) {
+  for (int I = 1; I <= r.rxn.NTOT; ++I) {
     const double C = r.SPEC.COEF(I);
-    if (I <= nplain) {
-      add(sv.minerals(I), C);
-    } else if (I <= rx.NLAQ) {
-      add(sv.ions(I - nplain), C);
-    } else if (I <= rx.NLGAS) {
-      const int K = I - rx.NAQ - nplain;
+    const ModelKind kind = r.SPEC.KIND(I);
+    const int K = r.SPEC.SLOT(I);
+    if (isMineralKind(kind)) {
+      add(sv.minerals(K), C);
+    } else if (kind == ModelKind::Aqueous) {
+      add(sv.ions(K), C);
+    } else if (isGasKind(kind)) {
       const GasData& g = r.gasdat(K);
       const SpeciesProps& v = sv.gases(K);
       s.dS += C * v.S;
       s.dH += C * v.H;
       s.dG += C * v.G;
       s.dCp += C * CPVAL(g.A, g.B, g.C, g.D, g.E, TK, TK);
-    } else if (I <= rx.NLGAS + r.trndat.NTR) {
-      add(sv.minerals(I - rx.NLGAS + nplain), C);
-    } else if (rx.IWAT == 1) {
-      s.dS += C * w.SW;
-      s.dH += C * w.HW;
-      s.dG += C * w.GW;
-      s.dCp += C * w.CPW;
+    } else if (kind == ModelKind::Registered) {
+      add(sv.registered(I), C);
+    } else if (kind == ModelKind::Water) {
+      // the water model's energies are in calories
+      const double u = r.unit == EnergyUnit::Joule ? kJoulesPerCalorie : 1.0;
+      s.dS += C * (w.SW * u);
+      s.dH += C * (w.HW * u);
+      s.dG += C * (w.GW * u);
+      s.dCp += C * (w.CPW * u);
       s.dV += C * w.VW;
     }
   }
+}
+
+// The participants of registered kinds at (P, TK).
+void registeredModels(const Reaction& r, double P, double TK, SpeciesValues& sv) {
+  for (int I = 1; I <= r.rxn.NTOT; ++I)
+    if (r.SPEC.KIND(I) == ModelKind::Registered) sv.registered(I) = r.models(I)->at(P, TK);
 }
 
 // Participants whose data hold only up to a temperature below the point's.
@@ -102,9 +112,10 @@ Properties evaluate(const Reaction& r, const StatePoint& at, const EvalOptions& 
   if (r.rxn.NMIN != 0) p.nearTransition = MINERL(r, at.P, at.TK, rm.species.minerals, notes);
   if (r.rxn.NAQ != 0) IONS(r, at.P, at.TK, mem.water.wdiel, rm.species.ions, notes);
   if (r.rxn.NGAS != 0) GAS(r, at.P, at.TK, mem.water.PHIW, rm.gas, rm.species.gases, p.FUGC, notes);
+  if (r.rxn.NREG != 0) registeredModels(r, at.P, at.TK, rm.species);
 
   sumParticipants(r, rm.species, mem.water.wprop, at.TK, p);
-  const double R = sp(1.9872f);
+  const double R = r.unit == EnergyUnit::Joule ? kGasConstantJoule : sp(1.9872f);
   p.lnK = -p.dG / (R * at.TK);
 
   if (r.hasWater()) {

@@ -9,22 +9,6 @@ namespace kw {
 
 namespace {
 
-struct CritRow {
-  double tcrit, pcrit;
-};
-
-constexpr CritRow kCrit[9] = {
-    {sp(0.0f), sp(0.0f)},        // 1301 steam
-    {sp(154.58f), sp(49.77f)},   // 1302
-    {sp(0.0f), sp(0.0f)},        // 1303 (closed form)
-    {sp(373.2f), sp(88.2f)},     // 1304
-    {sp(304.2f), sp(72.8f)},     // 1305 CO2
-    {sp(0.0f), sp(0.0f)},        // 1306
-    {sp(1314.0f), sp(116.0f)},   // 1307
-    {sp(190.4f), sp(45.6f)},     // 1308
-    {sp(461.2f), sp(64.8f)},     // 1309
-};
-
 // Real cube root with the sign of y.
 double cubeRoot(double y) {
   const double s = y < 0.0 ? -1.0 : 1.0;
@@ -33,15 +17,12 @@ double cubeRoot(double y) {
 
 }  // namespace
 
-double critTemp(int INX) { return INX >= 1 && INX <= 9 ? kCrit[INX - 1].tcrit : 0.0; }
-double critPres(int INX) { return INX >= 1 && INX <= 9 ? kCrit[INX - 1].pcrit : 0.0; }
-
-double REDKW(double TK, double P, double TCRIT, double PCRIT, int INX, const Trace& tr) {
+double REDKW(double TK, double P, double TCRIT, double PCRIT, RedlichKwongForm form, const Trace& tr) {
   tr.enter("REDKW");
   double phi = 1.0;
   double AB = 0, BP = 0, B = 0;
   bool model = true;
-  if (INX == 5) {
+  if (form == RedlichKwongForm::CarbonDioxide) {
     const double t = TK - sp(273.15f);
     const double a = (sp(73.03f) - sp(0.0714f) * t + sp(2.157e-5f) * t * t) * 1000000.0;
     AB = a / (sp(2436.885f) * std::pow(TK, 1.5));

@@ -1,22 +1,20 @@
 #pragma once
 // Fugacity coefficients of single gases: Redlich-Kwong and the closed form
-// for hydrogen, with the critical constants of the gases by gas number.
+// for hydrogen.
 #include "core/notes.h"
 
 namespace kw {
 
-// Critical temperature (K) and pressure of gas number INX = index - 1300,
-// 1..9; zero where the gas has none. CO2's row (5) is kept but REDKW uses
-// its own parameters for CO2.
-double critTemp(int INX);
-double critPres(int INX);
+// Which Redlich-Kwong parameters: CO2's own temperature-dependent ones, or
+// those of the critical constants.
+enum class RedlichKwongForm { Critical, CarbonDioxide };
 
-// Redlich-Kwong fugacity coefficient of gas INX at TK (K), P (bars). For
-// INX = 5 (CO2) TCRIT and PCRIT are ignored. A gas without critical
-// constants (either zero) has no model: 1.0.
-double REDKW(double TK, double P, double TCRIT, double PCRIT, int INX, const Trace& tr = Trace());
+// Redlich-Kwong fugacity coefficient at TK (K), P (bars). For CO2's form
+// TCRIT and PCRIT are ignored. A gas without critical constants (either
+// zero) has no model: 1.0.
+double REDKW(double TK, double P, double TCRIT, double PCRIT, RedlichKwongForm form, const Trace& tr = Trace());
 
-// Fugacity coefficient of gas 3 (hydrogen) at P (bars), TK (K).
+// Fugacity coefficient of hydrogen at P (bars), TK (K).
 double H2COEF(double P, double TK, const Trace& tr = Trace());
 
 }  // namespace kw

@@ -9,8 +9,8 @@
 
 namespace kw {
 
-double FCOEFF(int MODEQ, double TK, double P, int INX, GasMemory& md, const Notes& tr) {
-  tr.line(" ENTERING FCOEFF INX, T& P= ", {INX, TK, P});
+double FCOEFF(int MODEQ, double TK, double P, const GasData& g, ModelKind kind, GasMemory& md, const Notes& tr) {
+  tr.line(" ENTERING FCOEFF INX, T& P= ", {g.INX, TK, P});
   double phi = 1.0;
   // Pure CO2 and steam below these limits lie in the Redlich-Kwong regions.
   const bool rk1 = P < 600.0 && TK < 640.0;
@@ -18,32 +18,34 @@ double FCOEFF(int MODEQ, double TK, double P, int INX, GasMemory& md, const Note
   const bool kjT = 598.0 < TK && TK < sp(1323.15f);
   if (P < 100.0) {
     phi = 1.0;
-  } else if (INX == 3) {
+  } else if (kind == ModelKind::Hydrogen) {
     phi = H2COEF(P, TK, tr);
-  } else if (INX == 5) {
+  } else if (kind == ModelKind::CarbonDioxide) {
     if (MODEQ != 3) md.XCO2 = 1.0;
     if (rk1 || rk2) {
-      phi = REDKW(TK, P, critTemp(5), critPres(5), 5, tr);
+      phi = REDKW(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::CarbonDioxide, tr);
     } else if (kjT) {
       const KerjakResult k = KERJAK(TK, P, md.XCO2, tr);
       // Within rounding of 1050 C the fluid is not computed: CO2 then takes
       // the Redlich-Kwong value it has just above the fluid's range.
-      phi = k.status == KerjakStatus::AboveRange ? REDKW(TK, P, critTemp(5), critPres(5), 5, tr) : k.G1;
+      phi = k.status == KerjakStatus::AboveRange
+                ? REDKW(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::CarbonDioxide, tr)
+                : k.G1;
       md.PHI1 = phi;
     } else {
-      phi = REDKW(TK, P, critTemp(5), critPres(5), 5, tr);
+      phi = REDKW(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::CarbonDioxide, tr);
     }
-  } else if (INX == 1) {
+  } else if (kind == ModelKind::Steam) {
     if (MODEQ != 3) md.XCO2 = 0.0;
     if (rk1 || rk2 || kjT) {
       const KerjakResult k = KERJAK(TK, P, md.XCO2, tr);
       phi = k.G2;  // 1.0 where the fluid is not computed
       md.PHI2 = phi;
     } else {
-      phi = REDKW(TK, P, critTemp(1), critPres(1), 1, tr);  // no constants: 1.0
+      phi = REDKW(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::Critical, tr);  // no constants: 1.0
     }
-  } else if (INX >= 1 && INX <= 9) {
-    phi = REDKW(TK, P, critTemp(INX), critPres(INX), INX, tr);
+  } else if (kind == ModelKind::RedlichKwongGas) {
+    phi = REDKW(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::Critical, tr);
   } else {
     phi = 1.0;
   }
@@ -69,12 +71,12 @@ void GAS(const Reaction& r, double P, double TK, double PHIW, GasMemory& gm, Arr
     v.H = g.H0 + cpi;
     v.G = g.G0 - (TK - TR) * g.S0 - TK * CPTINT(g.A, g.B, g.C, g.D, g.E, TR, TK) +
           CPINT(g.A, g.B, g.C, g.D, g.E, TR, TK);
-    const int idxg = r.SPEC.IDX(base + K);
-    if (MODEQ != 3 && idxg == 1301) {
+    const ModelKind kind = r.SPEC.KIND(base + K);
+    if (MODEQ != 3 && kind == ModelKind::Steam) {
       FUGC(K) = PHIW;
       gm.PHI1 = PHIW;
     } else {
-      const double phi = FCOEFF(MODEQ, TK, P, idxg - 1300, gm, tr);
+      const double phi = FCOEFF(MODEQ, TK, P, g, kind, gm, tr);
       FUGC(K) = phi;
       if (MODEQ == 2) gm.PHI1 = phi;
     }

@@ -1,6 +1,6 @@
 // Mineral properties at P and TK: the heat-capacity integrals from the
-// reference state, the constant-volume pressure term, and the pressure
-// correction of index numbers 1505 and 1557.
+// reference state, the constant-volume pressure term, and quartz's
+// low-pressure correction.
 #include <algorithm>
 #include <cmath>
 
@@ -73,10 +73,10 @@ bool MINERL(const Reaction& r, double P, double TK, Arr1<SpeciesProps, MXMIN>& o
     const int I = r.SPEC.IMPOS(K);
     // A mineral the database did not supply has no position: it is taken as
     // a plain mineral with whatever its record holds.
-    const int ID = (I >= 1 && I <= MXPART) ? r.SPEC.IDX(I) : 0;
+    const ModelKind kind = (I >= 1 && I <= MXPART) ? r.SPEC.KIND(I) : ModelKind::Mineral;
     const MineralData& d = r.mindat(K);
     SpeciesProps& m = out(K);
-    if (r.trndat.NTR >= 1 && ID >= 1500 && ID <= 1599) {
+    if (isTransitionKind(kind)) {
       const PathResult path = PATH(r.trndat, P, TK, N, m, near, tr);
       if (path.IPATH != 1) {
         PHTRAN(r, P, TK, I, K, N, path, m, tr);
@@ -92,7 +92,8 @@ bool MINERL(const Reaction& r, double P, double TK, Arr1<SpeciesProps, MXMIN>& o
     m.G = d.G0 - (TK - TR) * d.S0 - TK * J1 + I1 + V * (P - PR) * f;
     m.CP = CPVAL(d.A, d.B, d.C, d.D, d.E, TR, TK);
 
-    if (ID == 1505 || ID == 1557) {
+    if (kind == ModelKind::QuartzMineral || kind == ModelKind::QuartzTransitions ||
+        kind == ModelKind::QuartzAlphaBeta) {
       // The volume as loaded: VTM of the transition mineral (the mineral's
       // own volume when it was not taken as one).
       MineralState q{m.G, m.S, m.H, N >= 1 ? r.trndat.VTM(N) : m.V};

@@ -158,7 +158,7 @@ void PHTRAN(const Reaction& r, double P, double TK, int I, int K, int N, const P
   tr.enter("PHTRAN");
   const TrnDat& td = r.trndat;
   const MineralData& d = r.mindat(K);
-  const int ID = r.SPEC.IDX(I);
+  const ModelKind kind = r.SPEC.KIND(I);
   const double TR = sp(298.15f);
   const double f = sp(0.023901488f);
   const int IPATH = path.IPATH;
@@ -202,17 +202,19 @@ void PHTRAN(const Reaction& r, double P, double TK, int I, int K, int N, const P
     lo = hi;
   }
 
-  // The built-in alpha-beta boundary of index 1557 and the fixed volume
-  // change of the first transition of 1505 and 1557.
-  const bool quartzRule = (ID == 1505 || ID == 1557) && (IPATH == 2 || IPATH == 3);
-  const bool q1557 = quartzRule && ID == 1557;
+  // Quartz: the fixed volume change of the first transition, and for the
+  // alpha-beta kind the built-in alpha-beta boundary.
+  const bool quartzRule =
+      (kind == ModelKind::QuartzTransitions || kind == ModelKind::QuartzAlphaBeta) && (IPATH == 2 || IPATH == 3);
+  const bool alphaBeta = quartzRule && kind == ModelKind::QuartzAlphaBeta;
+  const bool fixedFirst = quartzRule && kind == ModelKind::QuartzTransitions;
   const double DV1 = sp(1.032f);
   constexpr double HQ = 290.0;                 // cal
   constexpr double DSQ = 0.3419811320754717;  // 290/848 cal/K
   const double PBQ = (TK - 848.0) * 38.5 + 1.0;
-  const bool beta = P <= PBQ;  // 1557: the upper phase at P
+  const bool beta = P <= PBQ;  // alpha-beta kind: the upper phase at P
   if (quartzRule) {
-    if (ID == 1505)
+    if (fixedFirst)
       VTP = IPATH == 2 ? f * DV1 * (PB[1] - PR) : f * DV1 * (P - PR);
     else
       VTP = beta ? f * DV1 * (P - PR) : f * DV1 * (PBQ - PR);
@@ -220,23 +222,23 @@ void PHTRAN(const Reaction& r, double P, double TK, int I, int K, int N, const P
 
   double G = d.G0 - (TK - TR) * d.S0 - TK * SJ + SI + VP + VTP;
   for (int L = 1; L <= n; ++L) {
-    if (L == 1 && q1557)
+    if (L == 1 && alphaBeta)
       G = G - (beta ? (TK - td.TTR(N, 1)) * DSQ : 0.0);
     else
       G = G - DS(L) * (TK - td.TTR(N, L));
   }
   for (int L = 1; L <= n; ++L)
     if (inC[L]) G = G + (TK * DS(L) - td.HTR(N, L) + GX[L]);
-  if (q1557 && !beta) G = G + (HQ - TK * DSQ);
+  if (alphaBeta && !beta) G = G + (HQ - TK * DSQ);
 
   double H = d.H0 + SI + VP + VTP;
   for (int L = 1; L <= n; ++L) H = H + (inC[L] ? GX[L] : td.HTR(N, L));
-  if (q1557) H = H + HQ;
+  if (alphaBeta) H = H + HQ;
 
   double S = d.S0 + SJ;
   for (int L = 1; L <= n; ++L)
     if (!inC[L]) S = S + DS(L);
-  if (q1557 && beta) S = S + DSQ;
+  if (alphaBeta && beta) S = S + DSQ;
 
   const CpCoef top = phase(n + 1);
   m.CP = CPVAL(top.a, top.b, top.c, top.d, top.e, TR, TK);
@@ -247,7 +249,7 @@ void PHTRAN(const Reaction& r, double P, double TK, int I, int K, int N, const P
 
   MineralState q{G, S, H, V};
   if (quartzRule) {
-    if (ID == 1505) {
+    if (fixedFirst) {
       if (IPATH == 3) q.V = td.VTM(N) + DV1;
       else lowPressureCorrection(P, TK, PB[1], q);
     } else if (beta) {

@@ -38,7 +38,7 @@ PathResult PATH(const TrnDat& td, double P, double TK, int& N, SpeciesProps& m, 
 void PHTRAN(const Reaction& r, double P, double TK, int I, int K, int N, const PathResult& path, SpeciesProps& m,
             const Notes& notes = {});
 
-// The pressure correction of index numbers 1505 and 1557 for the phase-1
+// Quartz's low-pressure correction for the phase-1
 // state between the lower pressure PL and P at TK, added to G, S, H and V.
 // With PL = 1 bar it is the correction from the reference pressure.
 struct MineralState {

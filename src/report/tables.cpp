@@ -109,7 +109,7 @@ void writeSpeciesTables(Report& rs, const Reaction& r, const SpeciesValues& sv, 
       const int I = sp_.IMPOS(K);
       const MineralData& m = r.mindat(K);
       speciesRow(rs, sp_.SNAME(I), sp_.COEF(I), m.H0, m.S0, m.G0, sv.minerals(K).V, m.A, m.B, m.C, m.D, m.E);
-      if (sp_.IDX(I) >= 1500 && sp_.IDX(I) <= 1599 && r.trndat.NTR >= 1) {
+      if (isTransitionKind(sp_.KIND(I))) {
         const int N = TIND(rs, r, K, notes);
         if (N == -1) continue;
         const auto& t = r.trndat;
