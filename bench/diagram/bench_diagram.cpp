@@ -1,4 +1,4 @@
-// The two worked phase diagrams, whole: reactions, curves, stability,
+// The worked phase diagrams and the larger MgO-SiO2-H2O systems, whole: reactions, curves, stability,
 // invariant points and fields (no figure).
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,19 @@ void BM_DiagramMgOSiO2H2O(benchmark::State& state) {
   diagram(state, {"BRUCITE", "PERICLASE", "FORSTERITE", "TALC", "ENSTATITE", "QUARTZ", "H2O"});
 }
 
+// 9 phases, 94 reactions; 12 phases, 283 reactions
+const std::vector<std::string> kMsh9 = {"BRUCITE", "PERICLASE", "FORSTERITE", "TALC", "ENSTATITE",
+                                        "QUARTZ", "H2O", "CHRYSOTILE", "ANTHOPHYLLITE"};
+void BM_DiagramMsh9(benchmark::State& state) { diagram(state, kMsh9); }
+void BM_DiagramMsh12(benchmark::State& state) {
+  std::vector<std::string> p = kMsh9;
+  p.insert(p.end(), {"ANTIGORITE", "COESITE", "CRISTOBALITE"});
+  diagram(state, p);
+}
+
 BENCHMARK(BM_DiagramAl2SiO5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiagramMgOSiO2H2O)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiagramMsh9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiagramMsh12)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "diagram/fields.h"
 #include "diagram/invariant.h"
 #include "diagram/stability.h"
 
@@ -197,98 +198,34 @@ void classifyInvariants(Diagram& d, PhaseEnergies& e, GibbsMinimizer& lp, double
   }
 }
 
-// The stable assemblages at a point: the largest sets of phases that
-// coexist at the lowest Gibbs energy of their summed composition (the faces
-// of the lower hull of G over the compositions). A set is tried only when
-// every set it holds one phase less is stable.
-std::vector<std::vector<std::size_t>> stableAssemblages(GibbsMinimizer& lp, const std::vector<double>& G, int rank,
-                                                        double tol) {
-  const std::size_t n = G.size();
-  auto stable = [&](const std::vector<std::size_t>& set) {
-    std::vector<double> amounts(n, 0.0);
-    for (std::size_t k : set) amounts[k] = 1.0;
-    return lp.excess(amounts, G) <= tol;
-  };
-  std::vector<std::vector<std::size_t>> level, all;
-  for (std::size_t k = 0; k < n; ++k)
-    if (stable({k})) level.push_back({k});
-  for (int size = 1; !level.empty(); ++size) {
-    all.insert(all.end(), level.begin(), level.end());
-    if (size >= rank) break;
-    std::vector<std::vector<std::size_t>> next;
-    for (const auto& s : level)
-      for (std::size_t k = s.back() + 1; k < n; ++k) {
-        std::vector<std::size_t> t = s;
-        t.push_back(k);
-        bool subsets = true;
-        for (std::size_t drop = 0; drop + 1 < t.size() && subsets; ++drop) {
-          std::vector<std::size_t> sub = t;
-          sub.erase(sub.begin() + static_cast<long>(drop));
-          subsets = std::find(level.begin(), level.end(), sub) != level.end();
-        }
-        if (subsets && stable(t)) next.push_back(std::move(t));
-      }
-    level = std::move(next);
-  }
-  // keep the largest: those inside no other
-  std::vector<std::vector<std::size_t>> out;
-  for (const auto& s : all) {
-    const bool inside = std::any_of(all.begin(), all.end(), [&](const auto& t) {
-      return t.size() > s.size() && std::includes(t.begin(), t.end(), s.begin(), s.end());
-    });
-    if (!inside) out.push_back(s);
-  }
-  return out;
-}
-
-void findFields(Diagram& d, const Grid& grid, const std::vector<std::vector<double>>& G, GibbsMinimizer& lp,
-                const BuildOptions& o) {
-  const int n = std::max(2, o.fieldSamples);
-  std::vector<int> is(n), js(n);
-  for (int a = 0; a < n; ++a) {
-    is[a] = static_cast<int>(std::lround((a + 0.5) * (grid.nT - 1) / n));
-    js[a] = static_cast<int>(std::lround((a + 0.5) * (grid.nP - 1) / n));
-  }
-  std::vector<std::vector<std::vector<std::size_t>>> sets(static_cast<std::size_t>(n) * n);
-  std::vector<bool> valid(sets.size(), false);
-  for (int b = 0; b < n; ++b)
-    for (int a = 0; a < n; ++a) {
-      std::vector<double> g(G.size());
-      for (std::size_t k = 0; k < G.size(); ++k) g[k] = G[k][grid.node(is[a], js[b])];
-      if (!allFinite(g)) continue;
-      sets[b * n + a] = stableAssemblages(lp, g, d.system.rank, o.stableTolerance);
-      valid[b * n + a] = true;
-    }
-  std::vector<int> region(sets.size(), -1);
-  for (std::size_t start = 0; start < sets.size(); ++start) {
-    if (!valid[start] || region[start] >= 0) continue;
-    const int id = static_cast<int>(start);
-    std::vector<std::size_t> stack{start}, members;
-    region[start] = id;
-    while (!stack.empty()) {
-      const std::size_t c = stack.back();
-      stack.pop_back();
-      members.push_back(c);
-      const int a = static_cast<int>(c % n), b = static_cast<int>(c / n);
-      const int nb[4][2] = {{a - 1, b}, {a + 1, b}, {a, b - 1}, {a, b + 1}};
-      for (const auto& q : nb) {
-        if (q[0] < 0 || q[0] >= n || q[1] < 0 || q[1] >= n) continue;
-        const std::size_t m = static_cast<std::size_t>(q[1] * n + q[0]);
-        if (valid[m] && region[m] < 0 && sets[m] == sets[start]) region[m] = id, stack.push_back(m);
+// Fields thinner than the raster's pixels: beside every stable point of a
+// curve, on both sides, the assemblages there; a set no field has yet is a
+// field of its own, labelled there.
+void addThinFields(Diagram& d, PhaseEnergies& e, double tol, int n) {
+  const LowerHull hull(d.system, tol);
+  const Window& w = d.window;
+  const double sx = w.Tmax - w.Tmin, sy = w.Pmax - w.Pmin;
+  std::vector<int> faces;
+  for (const Curve& c : d.curves)
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      const CurvePoint& p = c.points[i];
+      if (!p.stable || p.invariant || c.points.size() < 2) continue;
+      const CurvePoint& a = c.points[i == 0 ? 0 : i - 1];
+      const CurvePoint& b = c.points[std::min(i + 1, c.points.size() - 1)];
+      const double tx = (b.T - a.T) / sx, ty = (b.P - a.P) / sy, len = std::hypot(tx, ty);
+      if (!(len > 0)) continue;
+      for (double offset : {0.3, -0.3, 0.03, -0.03}) {
+        const double T = p.T - ty / len * offset / n * sx, P = p.P + tx / len * offset / n * sy;
+        if (T < w.Tmin || T > w.Tmax || P < w.Pmin || P > w.Pmax) continue;
+        const std::vector<double> G = allEnergies(e, P, T);
+        if (!allFinite(G)) continue;
+        auto sets = hull.assemblages(G, faces);
+        if (std::any_of(sets.begin(), sets.end(), [&](const auto& s) { return static_cast<int>(s.size()) > d.system.rank; }) ||
+            std::any_of(d.fields.begin(), d.fields.end(), [&](const Field& f) { return f.assemblages == sets; }))
+          continue;
+        d.fields.push_back({P, T, std::move(sets), {{{P, T}, 0.0}}});
       }
     }
-    if (members.size() < 3) continue;
-    double ca = 0, cb = 0;
-    for (std::size_t m : members) ca += static_cast<double>(m % n), cb += static_cast<double>(m / n);
-    ca /= static_cast<double>(members.size()), cb /= static_cast<double>(members.size());
-    std::size_t best = members.front();
-    double bestD = 1e300;
-    for (std::size_t m : members) {
-      const double dd = std::hypot(static_cast<double>(m % n) - ca, static_cast<double>(m / n) - cb);
-      if (dd < bestD) bestD = dd, best = m;
-    }
-    d.fields.push_back({grid.P(js[best / n]), grid.T(is[best % n]), sets[start]});
-  }
 }
 
 }  // namespace
@@ -319,7 +256,8 @@ Diagram build(ChemicalSystem system, PhaseEnergies& energies, const Window& wind
   d.invariants = findInvariantPoints(d, energies, grid);
   classifyInvariants(d, energies, lp, options.stableTolerance);
   insertInvariantPoints(d);
-  findFields(d, grid, G, lp, options);
+  d.fields = fieldRegions(d.system, grid, G, energies, options.stableTolerance, options.fieldSamples);
+  addThinFields(d, energies, options.stableTolerance, options.fieldSamples);
   return d;
 }
 

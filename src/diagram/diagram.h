@@ -40,6 +40,14 @@ struct InvariantPoint {
 struct Field {
   double P = 0, T = 0;
   std::vector<std::vector<std::size_t>> assemblages;
+  // Places for the label inside the field, the roomiest first (P, T there)
+  // with the distance to the nearest other field or the frame, as a
+  // fraction of the window.
+  struct Spot {
+    PT at;
+    double room = 0;
+  };
+  std::vector<Spot> spots;
 };
 
 // A line where the model of one phase changes (a fluid model switching, a
@@ -70,7 +78,7 @@ struct Diagram {
 struct BuildOptions {
   int nT = 81, nP = 81;        // grid nodes on which the curves are traced
   ContourTolerance tolerance;  // bisection of each crossing; |dG| (cal) below tolerance.zero on a curve
-  int fieldSamples = 30;       // per axis, for the fields
+  int fieldSamples = 240;      // pixels per axis of the raster the fields are found on
   double stableTolerance = 1e-2;  // cal: an assemblage within this of the minimum is stable
 };
 

@@ -7,9 +7,11 @@
 
 #include "diagram/contour.h"
 #include "diagram/diagram.h"
+#include "diagram/fields.h"
 #include "diagram/linalg.h"
 #include "diagram/reactions.h"
 #include "diagram/schreinemakers.h"
+#include "diagram/stability.h"
 #include "diagram/system.h"
 
 namespace kw::diagram {
@@ -137,6 +139,53 @@ TEST(DiagramWhole, TheCheckCatchesAWrongStability) {
     if (c.reaction == 1)
       for (CurvePoint& p : c.points) p.stable = !p.stable;
   EXPECT_FALSE(schreinemakersViolations(d, e).empty());
+}
+
+// The faces of the lower hull are the sets of `rank` phases that the linear
+// program finds at the lowest Gibbs energy of their own bulk composition.
+TEST(DiagramFields, TheHullsFacesAreTheMinimizersAssemblages) {
+  const ChemicalSystem s = systemOf({{"BRU", "Mg(OH)2"}, {"PER", "MgO"}, {"FO", "Mg2SiO4"}, {"TC", "Mg3Si4O10(OH)2"},
+                                     {"EN", "MgSiO3"}, {"QZ", "SiO2"}, {"W", "H2O"}});
+  const LowerHull hull(s, 1e-2);
+  GibbsMinimizer lp(s);
+  unsigned seed = 12345;
+  auto noise = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) % 20000) - 10000.0;  // cal
+  };
+  const std::vector<double> base = {-200000, -136000, -490000, -1320000, -350000, -205000, -57000};
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<double> G = base;
+    for (double& g : G) g += noise();
+    std::vector<int> faces;
+    const auto sets = hull.assemblages(G, faces);
+    std::vector<std::vector<std::size_t>> byLp;
+    for (std::size_t a = 0; a < 7; ++a)
+      for (std::size_t b = a + 1; b < 7; ++b)
+        for (std::size_t c = b + 1; c < 7; ++c) {
+          IntColumns cols{s.columns[a], s.columns[b], s.columns[c]};
+          if (rank(cols) < 3) continue;
+          std::vector<double> amounts(7, 0.0);
+          amounts[a] = amounts[b] = amounts[c] = 1;
+          if (lp.excess(amounts, G) <= 1e-2) byLp.push_back({a, b, c});
+        }
+    EXPECT_EQ(sets, byLp) << trial;
+  }
+}
+
+// A field one degree wide, far thinner than a pixel of the raster, is
+// found and labelled once, inside its band.
+TEST(DiagramFields, AThinFieldIsLabelledOnce) {
+  FunctionEnergies e({[](double, double) { return 0.0; }, [](double, double T) { return -10 * (T - 500); },
+                      [](double, double T) { return -20 * (T - 500.5); }});
+  const Diagram d = build(systemOf({{"A", "Al2SiO5"}, {"B", "Al2SiO5"}, {"C", "Al2SiO5"}}), e, {1, 10000, 200, 1000});
+  ASSERT_EQ(d.fields.size(), 3u);
+  for (const Field& f : d.fields) {
+    ASSERT_EQ(f.assemblages.size(), 1u);
+    const std::size_t phase = f.assemblages[0].at(0);
+    const double lo[] = {200, 500, 501}, hi[] = {500, 501, 1000};
+    EXPECT_TRUE(f.T > lo[phase] && f.T < hi[phase]) << phase << " at " << f.T;
+  }
 }
 
 }  // namespace
