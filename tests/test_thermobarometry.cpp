@@ -7,6 +7,7 @@
 #include <map>
 
 #include "chem/linalg.h"
+#include "thermobarometry/activities.h"
 #include "thermobarometry/fit.h"
 #include "thermobarometry/statistics.h"
 #include "thermobarometry_helpers.h"
@@ -163,6 +164,38 @@ TEST(Thermobarometry, AssemblageAtEquilibriumByConstruction) {
   EXPECT_EQ(*d.suspect, k);
   EXPECT_NEAR(d.rows[k].estimate.P, P, 1e-3);
   EXPECT_NEAR(d.rows[k].estimate.T, T, 1e-5);
+}
+
+TEST(Thermobarometry, ActivitiesAsGiven) {
+  const Activities a = parseActivities("alm=0.45,gr=0.05,ky=1", "--activity");
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[1].first, "gr");
+  // gr + 2 ky + q = 3 an, names in another case.
+  const double lnQ = lnQuotient({{"GR", -1}, {"KY", -2}, {"Q", -1}, {"AN", 3}}, {{"an", 0.4}, {"gr", 0.05}}, true);
+  EXPECT_DOUBLE_EQ(lnQ, 3 * std::log(0.4) - std::log(0.05));
+  EXPECT_EQ(defaultSdLnActivity(1), 0);
+  EXPECT_DOUBLE_EQ(defaultSdLnActivity(std::exp(-2)), 0.25);
+  const Assemblage m = makeAssemblage(a, parseSdLnActivity("gr=0.3", "--sd-ln-a"));
+  EXPECT_EQ(m.sdLnActivity[1], 0.3);
+  EXPECT_DOUBLE_EQ(m.sdLnActivity[0], defaultSdLnActivity(0.45));
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"alm=1.5", "--activity: the activity of alm (1.5) is outside (0, 1]"},
+      {"alm=-0.1", "--activity: the activity of alm (-0.1) is outside (0, 1]"},
+      {"alm=0", "--activity: the activity of alm (0) is outside (0, 1]"},
+      {"alm=x", "--activity: the value of alm \"x\" is not a number"},
+      {"alm", "--activity: \"alm\" is not NAME=VALUE"},
+      {"alm=0.5,alm=0.4", "--activity: alm is given twice"},
+  };
+  for (const auto& [text, message] : bad) {
+    try {
+      parseActivities(text, "--activity");
+      ADD_FAILURE() << text;
+    } catch (const InputError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  EXPECT_THROW(lnQuotient({{"ky", -1}, {"sill", 1}}, {{"and", 0.5}}), InputError);
+  EXPECT_THROW(makeAssemblage(a, parseSdLnActivity("py=0.1", "--sd-ln-a")), InputError);
 }
 
 TEST(Thermobarometry, ChiSquareQuantilesAtNinetyFivePercent) {

@@ -1,5 +1,6 @@
 #include "thermobarometry/activities.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -81,6 +82,33 @@ SdLnActivity parseSdLnActivity(std::string_view text, std::string_view option) {
   for (const auto& [name, v] : out.byEndMember)
     if (v < 0) throw InputError(std::string(option) + ": the sd(ln a) of " + name + " is negative");
   return out;
+}
+
+namespace {
+
+bool sameName(const std::string& a, const std::string& b, bool ignoreCase) {
+  if (!ignoreCase) return a == b;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+double lnQuotient(const std::vector<std::pair<std::string, double>>& participants, const Activities& activities,
+                  bool ignoreCase) {
+  double lnQ = 0;
+  for (const auto& [name, a] : activities) {
+    bool found = false;
+    for (const auto& [participant, nu] : participants)
+      if (sameName(participant, name, ignoreCase)) {
+        lnQ += nu * std::log(a);
+        found = true;
+      }
+    if (!found) throw InputError("an activity is given for " + name + ", which is not in the reaction");
+  }
+  return lnQ;
 }
 
 Assemblage makeAssemblage(const Activities& activities, const SdLnActivity& sd) {

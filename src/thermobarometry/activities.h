@@ -35,6 +35,14 @@ struct SdLnActivity {
 };
 SdLnActivity parseSdLnActivity(std::string_view text, std::string_view option);
 
+// ln Q = sum of coefficient x ln a over a reaction's participants (each
+// participant's name as the reaction writes it, coefficients negative for
+// reactants); a participant without an activity has a = 1. Names compare
+// ignoring case when `ignoreCase`. InputError for an activity that names
+// no participant.
+double lnQuotient(const std::vector<std::pair<std::string, double>>& participants, const Activities& activities,
+                  bool ignoreCase = false);
+
 // The assemblage of the given end-members with their activities and
 // uncertainties (an end-member named in `sd` but not among `activities`
 // is refused).
