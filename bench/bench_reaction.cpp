@@ -39,7 +39,7 @@ void BM_TablePoint(benchmark::State& state, double P, double T) {
 void BM_TablePointNewTemperature(benchmark::State& state, double P, double T) {
   BruciteTable b;
   for (auto _ : state) {
-    b.memory.water.oneBar = kw::OneBarCache{};
+    b.memory.water.seed().oneBar = kw::OneBarCache{};
     benchmark::DoNotOptimize(b.point(P, T));
   }
 }

@@ -26,7 +26,7 @@ void BM_WaterColdCache(benchmark::State& state, double T, double P) {
   kw::WaterMemory wm;
   const kw::StatePoint at = kw::StatePoint::at(P, T);
   for (auto _ : state) {
-    wm.oneBar = kw::OneBarCache{};
+    wm.seed().oneBar = kw::OneBarCache{};
     kw::WATER(at, wm);
     benchmark::DoNotOptimize(wm.wprop.FUGW);
   }

@@ -108,7 +108,8 @@ TEST(DielectricPtsort, UnconvergedDensityRaisesItsNote) {
   eps.EPSW = 50.0;
   FirMsg fir;
   double pseos = 0;
-  const HaarResult h = PTSORT(90000.0, 0.0, eps, fir, pseos, Notes(&notes));
+  SeedEquationOfState eos(pseos);
+  const HaarResult h = PTSORT(90000.0, 0.0, eos, eps, fir, Notes(&notes));
   ASSERT_FALSE(h.converged);
   ASSERT_EQ(notes.notes.size(), 1u);
   const Note& n = notes.notes[0];
@@ -122,7 +123,7 @@ TEST(DielectricPtsort, UnconvergedDensityRaisesItsNote) {
   EXPECT_TRUE(fir.outside);
   // Converged, inside the region: no note, the point recorded.
   NoteList none;
-  PTSORT(1000.0, 300.0, eps, fir, pseos, Notes(&none));
+  PTSORT(1000.0, 300.0, eos, eps, fir, Notes(&none));
   EXPECT_TRUE(none.notes.empty());
   EXPECT_FALSE(fir.outside);
   EXPECT_EQ(fir.TFIR, 300.0);

@@ -55,10 +55,10 @@ TEST(WaterDriver, RoomTemperatureOneBar) {
   EXPECT_EQ(at.TW, 25.0);
   WATER(at, r.wm, r.raiser());
   const WaterMemory& rs = r.wm;
-  EXPECT_DIGITS(rs.epsrec.DENW, 0.99707, 5);
+  EXPECT_DIGITS(rs.seed().epsrec.DENW, 0.99707, 5);
   EXPECT_DIGITS(rs.wprop.VW, 18.068, 5);
   EXPECT_DIGITS(rs.wprop.CPW, 18.022, 5);
-  EXPECT_DIGITS(rs.epsrec.EPSW, 78.466, 5);
+  EXPECT_DIGITS(rs.seed().epsrec.EPSW, 78.466, 5);
   EXPECT_DIGITS(rs.wdiel.WZ, -0.012744, 5);
   EXPECT_DIGITS(rs.wdiel.WY, -5.8079e-5, 5);
   EXPECT_DIGITS(rs.wdiel.WX, -3.0891e-7, 5);
@@ -68,13 +68,13 @@ TEST(WaterDriver, RoomTemperatureOneBar) {
   EXPECT_DIGITS(rs.wprop.HW, -68315.0, 5);
   EXPECT_DIGITS(rs.wprop.SW, 16.717, 5);
   // The fugacity: steam at 1 bar and 25 C has f1 = 0.957.
-  EXPECT_EQ(rs.fref.F1BAR, sp(0.957f));
+  EXPECT_EQ(rs.seed().fref.F1BAR, sp(0.957f));
   EXPECT_DIGITS(rs.wprop.FUGW, 0.031845, 5);
   EXPECT_EQ(rs.PHIW, rs.wprop.FUGW);
-  EXPECT_EQ(rs.fref.GWREF, rs.wprop.GW);
+  EXPECT_EQ(rs.seed().fref.GWREF, rs.wprop.GW);
   EXPECT_EQ(rs.firmsg.TFIR, 25.0);
   EXPECT_EQ(rs.firmsg.PFIR, 1.0);
-  EXPECT_EQ(rs.firmsg.EFIR, rs.epsrec.EPSW);
+  EXPECT_EQ(rs.firmsg.EFIR, rs.seed().epsrec.EPSW);
   EXPECT_TRUE(r.notes.empty());
   EXPECT_TRUE(r.report.str().empty());
 }
@@ -168,8 +168,8 @@ TEST(WaterDriver, BoilingPointAtOneBarIsSteam) {
   EXPECT_EQ((r->firmsg.outside ? 1 : 0), 1);
   EXPECT_NEAR(r->wprop.VW, 30556.0, 0.5);
   // G at the point and the 1-bar reference are the same equation-of-state value.
-  EXPECT_EQ(r->fref.FLNR, 0.0);
-  EXPECT_EQ(r->fref.F1BAR, sp(0.9851f));
+  EXPECT_EQ(r->seed().fref.FLNR, 0.0);
+  EXPECT_EQ(r->seed().fref.F1BAR, sp(0.9851f));
   EXPECT_EQ(r->wprop.FUGW, sp(0.9851f));
 }
 
@@ -179,7 +179,7 @@ TEST(WaterDriver, PfirHoldsBars) {
   EXPECT_EQ((r->firmsg.outside ? 1 : 0), 0);
   EXPECT_EQ(r->firmsg.PFIR, 2000.0);
   EXPECT_EQ(r->firmsg.TFIR, 300.0);
-  EXPECT_EQ(r->firmsg.EFIR, r->epsrec.EPSW);
+  EXPECT_EQ(r->firmsg.EFIR, r->seed().epsrec.EPSW);
   r.water(300.0, 6000.0);
   EXPECT_EQ(r->firmsg.PFIR, 2000.0);
 }
@@ -187,7 +187,7 @@ TEST(WaterDriver, PfirHoldsBars) {
 TEST(WaterDriver, DielectricFunctionsFromEpsrec) {
   WaterRun r;
   r.water(450.0, 3000.0);
-  const EpsRec& e = r->epsrec;
+  const EpsRec& e = r->seed().epsrec;
   EXPECT_DOUBLE_EQ(r->wdiel.WZ, -1.0 / e.EPSW);
   EXPECT_DOUBLE_EQ(r->wdiel.WY, e.DLEDT / e.EPSW);
   EXPECT_DOUBLE_EQ(r->wdiel.WQ, e.DLEDP / e.EPSW);
@@ -220,7 +220,7 @@ TEST(WaterDriver, UnconvergedDensityIsReported) {
   EXPECT_EQ(r.report.str(),
             "0     AT 273.15K AND90000.0000BARS CONVERGENCE OF THE DENSITY WAS NOT ACHIEVED --\r\n"
             "          THE DENSITY IS" + fio::fmtF(h.rho, 8, 6) + "\r\n");
-  EXPECT_EQ(r->epsrec.DENW, h.rho);
+  EXPECT_EQ(r->seed().epsrec.DENW, h.rho);
   EXPECT_TRUE(std::isfinite(r->wprop.GW));
   // A converged state writes nothing.
   WaterRun ok;
@@ -321,11 +321,11 @@ TEST(WaterFugacity, ReferenceValues) {
   }
   WaterRun r;
   r.water(600.0, 1000.0);
-  EXPECT_EQ(r->fref.F1BAR, 1.0);
+  EXPECT_EQ(r->seed().fref.F1BAR, 1.0);
   r.water(22.5, 1.0);
-  EXPECT_NEAR(r->fref.F1BAR, 0.9553, 1e-6);
+  EXPECT_NEAR(r->seed().fref.F1BAR, 0.9553, 1e-6);
   r.water(102.5, 5.0);
-  EXPECT_NEAR(r->fref.F1BAR, 0.9856, 1e-6);
+  EXPECT_NEAR(r->seed().fref.F1BAR, 0.9856, 1e-6);
 }
 
 // The fugacity of the liquid along the saturation curve is that of the
@@ -350,39 +350,39 @@ TEST(WaterFugacity, BelowFreezingStaysFinite) {
     r.water(T, 1000.0);
     EXPECT_TRUE(std::isfinite(r->wprop.FUGW));
     EXPECT_GT(r->wprop.FUGW, 0.0);
-    EXPECT_NEAR(r->fref.F1BAR, interp5(ph1tTable(), T), 0.0);
+    EXPECT_NEAR(r->seed().fref.F1BAR, interp5(ph1tTable(), T), 0.0);
   }
 }
 
 TEST(WaterFugacity, CacheSharedWithinTolerance) {
   WaterRun r;
   r.water(150.0, 10.0);
-  ASSERT_EQ(r->oneBar.size(), 1u);
-  ASSERT_NE(r->oneBar.find(150.0), nullptr);
-  const double g150 = *r->oneBar.find(150.0);
+  ASSERT_EQ(r->seed().oneBar.size(), 1u);
+  ASSERT_NE(r->seed().oneBar.find(150.0), nullptr);
+  const double g150 = *r->seed().oneBar.find(150.0);
   double pseos = 0;
   EXPECT_EQ(g150, HAAR(150.0 + sp(273.15f), 1.0, pseos).G);
   // A temperature within 0.0001 degrees takes the value held (a marker here).
   WaterMemory m;
-  m.oneBar.add(150.0, g150 + 1.0);
+  m.seed().oneBar.add(150.0, g150 + 1.0);
   EXPECT_EQ(P1(150.00009, m).G1B, g150 + 1.0);
   EXPECT_EQ(P1(149.99991, m).G1B, g150 + 1.0);
-  EXPECT_EQ(m.oneBar.size(), 1u);
+  EXPECT_EQ(m.seed().oneBar.size(), 1u);
   // Within the tolerance of two entries the earliest wins, even when the
   // later one is nearer.
-  m.oneBar.add(150.00015, -5.0);
+  m.seed().oneBar.add(150.00015, -5.0);
   EXPECT_EQ(P1(150.00008, m).G1B, g150 + 1.0);
   EXPECT_EQ(P1(150.00022, m).G1B, -5.0);
-  EXPECT_EQ(m.oneBar.size(), 2u);
+  EXPECT_EQ(m.seed().oneBar.size(), 2u);
   // Further away: a new entry.
   const double g = r.p1(150.0002);
-  EXPECT_EQ(r->oneBar.size(), 2u);
-  ASSERT_NE(r->oneBar.find(150.0002), nullptr);
-  EXPECT_EQ(*r->oneBar.find(150.0002), g);
+  EXPECT_EQ(r->seed().oneBar.size(), 2u);
+  ASSERT_NE(r->seed().oneBar.find(150.0002), nullptr);
+  EXPECT_EQ(*r->seed().oneBar.find(150.0002), g);
   EXPECT_NEAR(g, g150, 0.01);
   // Below 100 C nothing is cached.
   r.water(99.0, 10.0);
-  EXPECT_EQ(r->oneBar.size(), 2u);
+  EXPECT_EQ(r->seed().oneBar.size(), 2u);
 }
 
 TEST(WaterFugacity, ReferenceLeavesPointAndNoteAlone) {
@@ -390,13 +390,13 @@ TEST(WaterFugacity, ReferenceLeavesPointAndNoteAlone) {
   // P1 works at its own point (1 bar, TW): it receives no state point it
   // could move, and the caller's dielectric note and values stand.
   r->firmsg = FirMsg{false, 11.0, 22.0, 33.0};
-  r->epsrec.EPSW = 44.0;
+  r->seed().epsrec.EPSW = 44.0;
   const P1Result p = P1(250.0, r.wm);
   EXPECT_FALSE(r->firmsg.outside);
   EXPECT_EQ(r->firmsg.TFIR, 11.0);
   EXPECT_EQ(r->firmsg.PFIR, 22.0);
   EXPECT_EQ(r->firmsg.EFIR, 33.0);
-  EXPECT_EQ(r->epsrec.EPSW, 44.0);
+  EXPECT_EQ(r->seed().epsrec.EPSW, 44.0);
   // G1B is water at 1 bar.
   double pseos = 0;
   EXPECT_EQ(p.G1B, HAAR(250.0 + sp(273.15f), 1.0, pseos).G);
@@ -407,20 +407,20 @@ TEST(WaterFugacity, ReferenceLeavesPointAndNoteAlone) {
 TEST(WaterFugacity, ManyTemperaturesGiveTheSameValuesCachedOrNot) {
   WaterRun r;
   for (int i = 1; i <= 300; ++i) r.p1(100.0 + i);
-  ASSERT_EQ(r->oneBar.size(), 300u);
+  ASSERT_EQ(r->seed().oneBar.size(), 300u);
   for (double t : {101.0, 150.0, 275.0, 276.0, 300.5, 350.0, 399.0, 400.0, 420.25}) {
     SCOPED_TRACE(t);
     WaterMemory fresh;
     const P1Result expect = P1(t, fresh);
-    const std::size_t held = r->oneBar.size();
-    const bool cached = r->oneBar.find(t) != nullptr;
+    const std::size_t held = r->seed().oneBar.size();
+    const bool cached = r->seed().oneBar.find(t) != nullptr;
     const P1Result got = P1(t, r.wm);
     EXPECT_EQ(got.G1B, expect.G1B);
     EXPECT_EQ(got.F1, expect.F1);
-    EXPECT_EQ(r->oneBar.size(), cached ? held : held + 1);
+    EXPECT_EQ(r->seed().oneBar.size(), cached ? held : held + 1);
     // and again, now from the cache
     EXPECT_EQ(P1(t, r.wm).G1B, expect.G1B);
-    EXPECT_EQ(r->oneBar.size(), cached ? held : held + 1);
+    EXPECT_EQ(r->seed().oneBar.size(), cached ? held : held + 1);
   }
 }
 
@@ -428,23 +428,23 @@ TEST(WaterFugacity, FullCacheComputesAfresh) {
   WaterRun r;
   constexpr int kOldCapacity = 175;
   for (int i = 1; i <= kOldCapacity; ++i) r.p1(100.0 + i);
-  ASSERT_EQ(r->oneBar.size(), std::size_t{kOldCapacity});
-  ASSERT_NE(r->oneBar.find(100.0 + kOldCapacity), nullptr);
+  ASSERT_EQ(r->seed().oneBar.size(), std::size_t{kOldCapacity});
+  ASSERT_NE(r->seed().oneBar.find(100.0 + kOldCapacity), nullptr);
   WaterMemory fresh;
   const double expect = P1(300.5, fresh).G1B;
   for (int k = 0; k < 2; ++k) {
     EXPECT_EQ(r.p1(300.5), expect);
     // the 176th temperature is held as well
-    EXPECT_EQ(r->oneBar.size(), std::size_t{kOldCapacity} + 1);
-    ASSERT_NE(r->oneBar.find(300.5), nullptr);
-    EXPECT_EQ(*r->oneBar.find(300.5), expect);
+    EXPECT_EQ(r->seed().oneBar.size(), std::size_t{kOldCapacity} + 1);
+    ASSERT_NE(r->seed().oneBar.find(300.5), nullptr);
+    EXPECT_EQ(*r->seed().oneBar.find(300.5), expect);
   }
   // A cached temperature still comes from the cache: no equation of state
   // is solved for it.
   r.traceOn = true;
   r.console.str("");
-  ASSERT_NE(r->oneBar.find(150.0), nullptr);
-  EXPECT_EQ(r.p1(150.0), *r->oneBar.find(150.0));
+  ASSERT_NE(r->seed().oneBar.find(150.0), nullptr);
+  EXPECT_EQ(r.p1(150.0), *r->seed().oneBar.find(150.0));
   EXPECT_EQ(r.console.str().find("ENTERING PTSORT"), std::string::npos);
   EXPECT_NE(r.console.str().find("ENTERING P1"), std::string::npos);
 }
@@ -504,12 +504,12 @@ TEST(HighPressureWater, FugacityAtTwentyKilobars) {
   EXPECT_EQ(at.P, 20000.0);
   EXPECT_EQ(at.PW, 20000.0);
   EXPECT_EQ(r->PHIW, r->wprop.FUGW / 20000.0);
-  EXPECT_EQ(r->TKFUG, at.TK);
+  EXPECT_EQ(r->seed().TKFUG, at.TK);
   // FREF is the 10 kbar water.
   WaterRun w;
   w.water(25.0, 10000.0);
-  EXPECT_EQ(r->fref.GWREF, w->wprop.GW);
-  EXPECT_EQ(r->fref.FLNR, w->fref.FLNR);
+  EXPECT_EQ(r->seed().fref.GWREF, w->wprop.GW);
+  EXPECT_EQ(r->seed().fref.FLNR, w->seed().fref.FLNR);
 }
 
 TEST(HighPressureWater, FugacityAtOrBelowTenKilobarsUnchanged) {

@@ -19,6 +19,18 @@ constexpr int MXTRAN = 5;   // transitions per transition mineral
 // bars: liquid water above it comes from the high-pressure model
 constexpr double kHighPressure = 10000.0;
 
+// What a point is evaluated for.
+enum class PointUse {
+  Table,   // a row of a table: at 10 kbar itself the row takes the high-pressure note and fugacity
+  Search,  // a trial of an equilibrium-temperature search
+};
+// Whether liquid water at P bars comes from the high-pressure model (at
+// 10 kbar itself both models give the same water; what differs is the
+// row's note and fugacity).
+constexpr bool highPressureWater(double P, PointUse use) {
+  return use == PointUse::Table ? P >= kHighPressure : P > kHighPressure;
+}
+
 // SPEC: the participant list. Names are 16 characters (four 4-character words).
 struct SpecRecord {
   std::string TITLE = std::string(80, ' ');

@@ -8,7 +8,7 @@
 #include "core/single.h"
 #include "gases/gases.h"
 #include "minerals/minerals.h"
-#include "water/water.h"
+#include "water/water_model.h"
 
 namespace kw {
 
@@ -16,37 +16,6 @@ namespace {
 
 constexpr double kJoulesPerCalorie = 4.184;          // the thermochemical calorie
 constexpr double kGasConstantJoule = 8.31446261815324;  // J/(mol K)
-
-// Which water model the point needs, and its call.
-void waterModel(const Reaction& r, const StatePoint& at, PathOption path, EvalMemory& mem, const Notes& notes) {
-  WaterMemory& wm = mem.water;
-  bool& highPressure = mem.reaction.highPressureWater;
-  const bool reuse = path == PathOption::Isotherms;
-  const double P = at.P;
-  if (r.hasSteam()) {
-    if (P <= kHighPressure) {
-      WATER(at, wm, notes);
-    } else {
-      HYDRFN(at.P, at.T, wm.wprop, notes);
-      FUGAFN(at, reuse, wm, notes);
-    }
-    return;
-  }
-  const bool water = r.hasWater();
-  if (!water) highPressure = false;
-  if (water && P > kHighPressure && path == PathOption::Isotherms) highPressure = true;
-  if (water && P == kHighPressure) {
-    WATER(at, wm, notes);
-  } else if (water) {
-    if (!highPressure)
-      WATER(at, wm, notes);
-    else
-      HYDRFN(at.P, at.T, wm.wprop, notes);
-  } else if (r.rxn.NAQ >= 1) {
-    // aqueous species need the dielectric functions of water
-    WATER(at, wm, notes);
-  }
-}
 
 // The weighted sums over the participant positions, each by its model kind.
 void sumParticipants(const Reaction& r, const SpeciesValues& sv, const WProp& w, double TK, Properties& s) {
@@ -108,7 +77,9 @@ Properties evaluate(const Reaction& r, const StatePoint& at, const EvalOptions& 
   Properties p;
   checkLimits(r, at.TK, notes);
   ReactionMemory& rm = mem.reaction;
-  waterModel(r, at, options.path, mem, notes);
+  const WaterNeeds needs{r.hasSteam(), r.hasWater(), r.rxn.NAQ >= 1};
+  const bool isotherm = options.path == PathOption::Isotherms;
+  waterAt(at, needs, isotherm, rm.highPressureWater, mem.water, notes);
   if (r.rxn.NMIN != 0) p.nearTransition = MINERL(r, at.P, at.TK, rm.species.minerals, notes);
   if (r.rxn.NAQ != 0) IONS(r, at.P, at.TK, mem.water.wdiel, rm.species.ions, notes);
   if (r.rxn.NGAS != 0) GAS(r, at.P, at.TK, mem.water.PHIW, rm.gas, rm.species.gases, p.FUGC, notes);
@@ -119,7 +90,7 @@ Properties evaluate(const Reaction& r, const StatePoint& at, const EvalOptions& 
   p.lnK = -p.dG / (R * at.TK);
 
   if (r.hasWater()) {
-    if (options.waterFugacityAbove10kb && rm.highPressureWater) FUGAFN(at, options.path == PathOption::Isotherms, mem.water, notes);
+    if (options.waterFugacityAbove10kb && rm.highPressureWater) highPressureFugacity(at, isotherm, mem.water, notes);
     p.waterFugacity = mem.water.wprop.FUGW;
   }
   p.highPressureWater = rm.highPressureWater;
@@ -131,12 +102,12 @@ Properties evaluateReference(const Reaction& r, EvalMemory& mem, const Notes& no
   mem.reaction = ReactionMemory(r);
   // The fugacity above 10 kbar may reuse its 10 kbar reference only along
   // one isotherm of this reaction, never one left by an earlier reaction.
-  mem.water.TKFUG = 0;
+  startReaction(mem.water);
   return evaluate(r, StatePoint::reference(), EvalOptions{}, mem, notes);
 }
 
 Properties evaluateAt(const Reaction& r, double P, double T, EvalMemory& mem, const Notes& notes) {
-  mem.reaction.highPressureWater = r.hasWater() && P >= kHighPressure;
+  mem.reaction.highPressureWater = r.hasWater() && highPressureWater(P, PointUse::Table);
   return evaluate(r, StatePoint::at(P, T), EvalOptions{PathOption::Points, true}, mem, notes);
 }
 

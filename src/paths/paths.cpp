@@ -120,7 +120,7 @@ void givenPoint(PathParams& pp, double P, double T, bool water, bool& highPressu
   st.P = P;
   st.TW = T;
   // each pair takes liquid water from the model of its own pressure
-  highPressure = water && st.P >= kHighPressure;
+  highPressure = water && highPressureWater(st.P, PointUse::Table);
   st.PW = st.P;
   emit(st);
 }

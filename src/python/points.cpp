@@ -219,9 +219,11 @@ class SaturationRenewal {
     if (T >= b.keeping) return false;
     EvalMemory scratch(r_);
     evaluateReference(r_, scratch);
-    scratch.water.PSEOS = kNaN;
+    double* carried = scratch.water.carriedSaturationPressure();
+    if (!carried) return true;  // a water model that carries none
+    *carried = kNaN;
     evaluateAt(r_, P, T, scratch);
-    const bool renewed = !std::isnan(scratch.water.PSEOS);
+    const bool renewed = !std::isnan(*scratch.water.carriedSaturationPressure());
     (renewed ? b.renewing : b.keeping) = T;
     return renewed;
   }
@@ -301,7 +303,7 @@ std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, co
     const auto search = [&](std::size_t i, const Notes& to) {
       // above 10 kbar liquid water comes from the high-pressure model, as in
       // the program's series
-      memory.reaction.highPressureWater = r.hasWater() && P[i] > kHighPressure;
+      memory.reaction.highPressureWater = r.hasWater() && highPressureWater(P[i], PointUse::Search);
       return wanted.kind == SearchKind::Plain
                  ? searchPlain(r, P[i], wanted.TLO, wanted.THI, lnK[i], memory, to)
                  : searchGas(r, P[i], wanted.PFRAC, xco2[i], wanted.TLO, wanted.THI, lnK[i], memory, to);

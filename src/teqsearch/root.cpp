@@ -22,7 +22,7 @@ SearchResult equilibriumTemperature(const Reaction& r, double P, const Equilibri
   SearchResult res;
   res.TLO = q.TLO;
   res.THI = q.THI;
-  memory.reaction.highPressureWater = r.hasWater() && P > kHighPressure;
+  memory.reaction.highPressureWater = r.hasWater() && highPressureWater(P, PointUse::Search);
   memory.reaction.gas.XCO2 = q.xco2;
   const bool plain = q.kind == SearchKind::Plain;
   int trials = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // The dielectric constant of water from its density and temperature (D1),
 // its logarithmic derivatives at constant pressure or temperature (KIRKW),
-// and the region selection PTSORT, which calls the equation of state at every
-// point and the dielectric model only inside the region where it is computed.
+// and the region selection PTSORT, which calls the equation of state it is
+// given at every point and the dielectric model only inside the region where
+// it is computed.
 #include "core/notes.h"
 #include "water/water.h"
 #include "water/water_memory.h"
@@ -39,12 +40,32 @@ KirkwResult KIRKW(double TC, double rho, double alpha, double beta, double dalph
 // constant is computed (its boundaries belong to it).
 bool inDielectricRegion(double PW, double TW, const Trace& trace = {});
 
-// Water at (PW bars, TW degrees C). The density goes to eps.DENW; inside the
-// dielectric region the dielectric constant and its derivatives go to eps
-// and fir records the point (outside = false); outside, eps keeps its
-// dielectric values and fir.outside is set. A density that did not converge
-// raises a note. PSEOS is the density solver's carried saturation pressure.
-// Returns the equation-of-state result (J/g).
-HaarResult PTSORT(double PW, double TW, EpsRec& eps, FirMsg& fir, double& PSEOS, const Notes& notes = {});
+// An equation of state of water: the properties at TK kelvin and P bars on
+// its own scale, with the density and its derivatives the dielectric model
+// needs.
+class WaterEquationOfState {
+ public:
+  virtual ~WaterEquationOfState() = default;
+  virtual HaarResult at(double TK, double P, const Trace& trace) = 0;
+};
+
+// The seed's equation of state with the saturation pressure its density
+// solver carries.
+class SeedEquationOfState : public WaterEquationOfState {
+ public:
+  explicit SeedEquationOfState(double& PSEOS) : PSEOS_(PSEOS) {}
+  HaarResult at(double TK, double P, const Trace& trace) override;
+
+ private:
+  double& PSEOS_;
+};
+
+// Water at (PW bars, TW degrees C) from the equation of state. The density
+// goes to eps.DENW; inside the dielectric region the dielectric constant and
+// its derivatives go to eps and fir records the point (outside = false);
+// outside, eps keeps its dielectric values and fir.outside is set. A density
+// that did not converge raises a note. Returns the equation of state's result.
+HaarResult PTSORT(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, FirMsg& fir,
+                  const Notes& notes = {});
 
 }  // namespace kw

@@ -91,16 +91,18 @@ P1Result P1(double TW, WaterMemory& wm, const Notes& tr) {
   tr.enter("P1");
   P1Result r;
   if (TW >= 100.0) {
-    if (const double* g = wm.oneBar.find(TW)) {
+    SeedWaterState& st = wm.seed();
+    if (const double* g = st.oneBar.find(TW)) {
       r.G1B = *g;
     } else {
       // Water at 1 bar and TW, with a dielectric note of its own: the
       // caller's note stands.
       FirMsg own;
       EpsRec ownEps;
-      const HaarResult h = PTSORT(1.0, TW, ownEps, own, wm.PSEOS, tr);
+      SeedEquationOfState eos(st.PSEOS);
+      const HaarResult h = PTSORT(1.0, TW, eos, ownEps, own, tr);
       r.G1B = h.G;
-      wm.oneBar.add(TW, r.G1B);
+      st.oneBar.add(TW, r.G1B);
     }
     r.F1 = TW > 555.0 ? 1.0 : interp5(PH1T, TW);
   } else {
@@ -124,11 +126,12 @@ void FUGAFN(const StatePoint& at, bool reuse, WaterMemory& wm, const Notes& tr) 
   }
   // Join the high-pressure Gibbs energy to the fugacity at 10 kbar.
   const double gwHigh = wm.wprop.GW;
-  if (!(reuse && at.TK == wm.TKFUG)) WATER(StatePoint{10000.0, at.T, at.TK, 10000.0, at.T}, wm, tr);
-  const FRef& fr = wm.fref;
+  SeedWaterState& st = wm.seed();
+  if (!(reuse && at.TK == st.TKFUG)) WATER(StatePoint{10000.0, at.T, at.TK, 10000.0, at.T}, wm, tr);
+  const FRef& fr = st.fref;
   const double fln = fr.FLNR + (gwHigh - fr.GWREF) / (at.TK * sp(1.9872f));
   wm.wprop.FUGW = fr.F1BAR * std::exp(fln);
-  wm.TKFUG = at.TK;
+  st.TKFUG = at.TK;
   wm.PHIW = wm.wprop.FUGW / at.P;
   tr.line("      EXITING FUGAFN");
 }

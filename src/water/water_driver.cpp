@@ -29,10 +29,12 @@ bool inDielectricRegion(double PW, double TW, const Trace& trace) {
   return !(PW < 250.0);
 }
 
-HaarResult PTSORT(double PW, double TW, EpsRec& eps, FirMsg& fir, double& PSEOS, const Notes& tr) {
+HaarResult SeedEquationOfState::at(double TK, double P, const Trace& tr) { return HAAR(TK, P, PSEOS_, tr); }
+
+HaarResult PTSORT(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, FirMsg& fir, const Notes& tr) {
   tr.enter("PTSORT");
   const double TK = TW + sp(273.15f);
-  const HaarResult h = HAAR(TK, PW, PSEOS, tr);
+  const HaarResult h = eos.at(TK, PW, tr);
   if (!h.converged) tr.raise(NoteKind::DensityNotConverged, {TK, PW, h.rho});
   eps.DENW = h.rho;
   if (inDielectricRegion(PW, TW, tr)) {
@@ -55,8 +57,10 @@ HaarResult PTSORT(double PW, double TW, EpsRec& eps, FirMsg& fir, double& PSEOS,
 
 void WATER(const StatePoint& at, WaterMemory& wm, const Notes& tr) {
   tr.enter("WATER");
-  EpsRec& e = wm.epsrec;
-  const HaarResult h = PTSORT(at.P, at.T, e, wm.firmsg, wm.PSEOS, tr);
+  SeedWaterState& st = wm.seed();
+  EpsRec& e = st.epsrec;
+  SeedEquationOfState eos(st.PSEOS);
+  const HaarResult h = PTSORT(at.P, at.T, eos, e, wm.firmsg, tr);
 
   // Dielectric functions; outside the region from the values kept from the
   // last point inside it. Before any dielectric constant has been computed
@@ -82,9 +86,9 @@ void WATER(const StatePoint& at, WaterMemory& wm, const Notes& tr) {
   // Fugacity from the Gibbs energy difference to steam at 1 bar.
   const P1Result ref = P1(at.T, wm, tr);
   const double fln = (h.G - ref.G1B) / (at.TK * sp(0.46151f));
-  wm.fref.GWREF = w.GW;
-  wm.fref.FLNR = fln;
-  wm.fref.F1BAR = ref.F1;
+  st.fref.GWREF = w.GW;
+  st.fref.FLNR = fln;
+  st.fref.F1BAR = ref.F1;
   w.FUGW = std::exp(fln) * ref.F1;
   wm.PHIW = w.FUGW / at.P;
   tr.line("      EXITING WATER");

@@ -1,7 +1,10 @@
 #pragma once
-// What the water model keeps from one call to the next, for the whole run.
+// What the water model keeps from one call to the next, for the whole run:
+// the last results, which every caller reads, and the state the model in
+// use carries, shaped by that model.
 #include <cstdint>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "core/properties.h"
@@ -37,17 +40,33 @@ class OneBarCache {
   std::unordered_map<std::int64_t, std::vector<std::size_t>> byBucket_;
 };
 
-struct WaterMemory {
+// What the seed's equation of state carries between calls.
+struct SeedWaterState {
   EpsRec epsrec;
   double PSEOS = 0;  // saturation pressure of the density solver's last call at or below 647.25 K
   OneBarCache oneBar;
   FRef fref;
   double TKFUG = 0;  // TK of the last fugacity computed above 10 kbar
+};
+
+struct WaterMemory {
   // The last results, which stand until a later call replaces them.
   WProp wprop;
   WDiel wdiel;
   FirMsg firmsg;
   double PHIW = 0;  // fugacity coefficient of water
+  // The carried state of the water model in use; the model is the one whose
+  // state is held.
+  std::variant<SeedWaterState> state;
+
+  SeedWaterState& seed() { return std::get<SeedWaterState>(state); }
+  const SeedWaterState& seed() const { return std::get<SeedWaterState>(state); }
+  // The carried saturation pressure of a density solver that has one, or
+  // nullptr.
+  double* carriedSaturationPressure() {
+    auto* s = std::get_if<SeedWaterState>(&state);
+    return s ? &s->PSEOS : nullptr;
+  }
 };
 
 }  // namespace kw

@@ -1,0 +1,32 @@
+#pragma once
+// The water model of a run, as the evaluator asks for it: liquid water, steam
+// and the dielectric functions at a point, whichever equation of state the
+// run's water memory holds the state of.
+#include "core/notes.h"
+#include "core/state.h"
+#include "water/water_memory.h"
+
+namespace kw {
+
+// What a reaction needs of water at a point.
+struct WaterNeeds {
+  bool steam = false;       // steam among the gases: water's fugacity coefficient
+  bool liquid = false;      // liquid water takes part
+  bool dielectric = false;  // aqueous species take part
+};
+
+// Water at the point into wm's last results. highPressure is the reaction's
+// flag that liquid water comes from the high-pressure model; along an
+// isotherm it is set above 10 kbar and the fugacity's 10 kbar reference is
+// reused.
+void waterAt(const StatePoint& at, const WaterNeeds& needs, bool alongIsotherm, bool& highPressure, WaterMemory& wm,
+             const Notes& notes = {});
+
+// The fugacity of liquid water above 10 kbar, from the high-pressure model's
+// Gibbs energy of the last call.
+void highPressureFugacity(const StatePoint& at, bool alongIsotherm, WaterMemory& wm, const Notes& notes = {});
+
+// A reaction starts: no 10 kbar reference of an earlier reaction is reused.
+void startReaction(WaterMemory& wm);
+
+}  // namespace kw
