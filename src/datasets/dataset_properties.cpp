@@ -1,0 +1,78 @@
+// One end-member's properties: the model its row chose, plus its ordering
+// term; combined melts sum the end-members of their recipe.
+#include <cmath>
+
+#include "datasets/dataset.h"
+#include "water/water.h"
+
+namespace kw::datasets {
+
+namespace {
+
+// The shipped database's water: its G, H, S in calories, V in cm3; its G
+// the apparent Gibbs energy of formation (Benson-Helgeson).
+Properties seedWaterProperties(double P, double T) {
+  constexpr double kJoulesPerCalorie = 4.184;
+  const double TC = T - sp(273.15f);
+  WaterMemory memory;
+  WATER(StatePoint{P, TC, T, P, TC}, memory);
+  const WProp& w = memory.wprop;
+  return {w.GW * kJoulesPerCalorie, w.HW * kJoulesPerCalorie, w.SW * kJoulesPerCalorie, w.VW / 10,
+          w.CPW * kJoulesPerCalorie};
+}
+
+Properties solidProperties(const EndMember& e, double P, double T) {
+  Properties r = taitSolidProperties(e.tait, P, T);
+  if (e.ordering == Ordering::Landau) return combine(r, 1, landauExcess(e.landau, P, T));
+  if (e.ordering == Ordering::BraggWilliams) return combine(r, 1, braggWilliamsExcess(e.braggWilliams, P, T));
+  return r;
+}
+
+}  // namespace
+
+Properties Dataset::properties(const EndMember& e, double P, double T) const {
+  switch (e.model) {
+    case EndMemberModel::TaitSolid:
+      return solidProperties(e, P, T);
+    case EndMemberModel::TaitMelt:
+      return taitMeltProperties(e.tait, P, T);
+    case EndMemberModel::CombinedMelt: {
+      Properties r;
+      for (const auto& [nu, index] : e.recipe.terms) r = combine(r, nu, properties(endMembers_[index], P, T));
+      r.G += e.recipe.dE - T * e.recipe.dS + P * e.recipe.dV;
+      r.S += e.recipe.dS;
+      r.V += e.recipe.dV;
+      r.H = r.G + T * r.S;
+      return r;
+    }
+    case EndMemberModel::CorkGas:
+      return corkGasProperties(e.cork, P, T);
+    case EndMemberModel::PitzerSterner:
+      return pitzerSternerProperties(e.fluid, P, T);
+    case EndMemberModel::Iapws95Water:
+      throw DatasetError("H2O: IAPWS-95 water is not available in this build (choose the Pitzer-Sterner fluid)");
+    case EndMemberModel::SeedWater:
+      return seedWaterProperties(P, T);
+    case EndMemberModel::BermanMineral:
+      return bermanProperties(e.berman, P, T);
+  }
+  return {std::nan(""), std::nan(""), std::nan(""), std::nan(""), std::nan("")};
+}
+
+}  // namespace kw::datasets
+
+namespace kw::datasets {
+
+Properties reactionProperties(const Dataset& set, std::span<const ReactionTerm> terms, double P, double T) {
+  Properties sum;
+  for (const ReactionTerm& t : terms) sum = combine(sum, t.coefficient, set.properties(*t.endMember, P, T));
+  return sum;
+}
+
+std::vector<chem::Term> balanceTerms(std::span<const ReactionTerm> terms) {
+  std::vector<chem::Term> out;
+  for (const ReactionTerm& t : terms) out.push_back({t.coefficient, t.endMember->formula, false});
+  return out;
+}
+
+}  // namespace kw::datasets
