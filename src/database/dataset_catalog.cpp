@@ -1,0 +1,47 @@
+#include "database/dataset_catalog.h"
+
+#include "datasets/standard_state_model.h"
+
+namespace kw::db {
+
+namespace {
+
+Kind listedKind(const datasets::EndMember& e) {
+  using datasets::EndMemberModel;
+  switch (e.model) {
+    case EndMemberModel::CorkGas:
+    case EndMemberModel::PitzerSterner:
+    case EndMemberModel::Iapws95Water:
+    case EndMemberModel::SeedWater:
+      return Kind::Gas;
+    default:
+      return Kind::Mineral;
+  }
+}
+
+}  // namespace
+
+Catalog datasetCatalog(std::shared_ptr<const datasets::Dataset> set) {
+  Catalog c;
+  int index = 0;
+  for (const datasets::EndMember& e : set->endMembers()) {
+    ++index;
+    if (e.model == datasets::EndMemberModel::SeedWater) continue;
+    Species s;
+    s.index = index;
+    s.kind = listedKind(e);
+    s.name = e.name;
+    s.formula = e.formula;
+    s.line = e.line;
+    s.model = std::make_shared<datasets::DatasetEndMember>(set, e);
+    c.add(std::move(s));
+  }
+  return c;
+}
+
+const datasets::EndMember* datasetEndMember(const Species& s) {
+  const auto* m = dynamic_cast<const datasets::DatasetEndMember*>(s.model.get());
+  return m ? &m->endMember() : nullptr;
+}
+
+}  // namespace kw::db
