@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/equation.h"
+#include "fortio/whole_lines.h"
 #include "report/rows.h"
 
 namespace kw::cli {
@@ -26,7 +27,7 @@ class CsvTable {
   // The data limits a point at TK lies above, for the note column.
   std::string limitNote(double TK) const;
 
-  std::ostream& out_;
+  fio::WholeLines out_;  // each record reaches the file whole
   bool search_, xco2_;
   bool logK_;                      // aqueous species take part
   bool water_;                     // a column of the water fugacity (tables with water, no gases)

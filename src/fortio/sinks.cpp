@@ -1,5 +1,6 @@
 // The sinks of records: report files and the console, every write checked.
 #include "fortio/fortio.h"
+#include "fortio/whole_lines.h"
 
 #include <cerrno>
 #include <cstring>
@@ -25,19 +26,25 @@ namespace {
 }  // namespace
 
 // Records with their line ends go to the stream in few writes: gathered in
-// a buffer while they fit.
+// a buffer while they fit, flushed at record boundaries, and all written
+// with the stopping signals deferred, so that a stop leaves whole records.
 void RecordWriter::write(const std::vector<std::string>& records) {
   if (!os_) return;
+  const StopSignalsDeferred whole;
   errno = 0;
   char buf[1024];
   std::size_t used = 0;
   for (const std::string& r : records) {
     if (used + r.size() + 2 > sizeof buf) {
-      os_->write(buf, static_cast<std::streamsize>(used));
+      if (used > 0) {
+        os_->write(buf, static_cast<std::streamsize>(used));
+        os_->flush();
+      }
       used = 0;
       if (r.size() + 2 > sizeof buf) {
         os_->write(r.data(), static_cast<std::streamsize>(r.size()));
         os_->write("\r\n", 2);
+        os_->flush();
         continue;
       }
     }
@@ -54,6 +61,7 @@ void RecordWriter::write(const std::vector<std::string>& records) {
 void RecordWriter::record(std::string_view text) {
   if (!os_) return;
   errno = 0;
+  const StopSignalsDeferred whole;
   os_->write(text.data(), static_cast<std::streamsize>(text.size()));
   os_->write("\r\n", 2);
   os_->flush();
