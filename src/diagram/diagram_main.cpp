@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "database/catalog.h"
+#include "database/install_dir.h"
 #include "fortio/fortio.h"
 #include "diagram/model.h"
 #include "diagram/output.h"
@@ -172,6 +173,7 @@ std::optional<db::Catalog> openDatabase(const Options& o, std::string& tried) {
   } else {
     names.push_back("magic.dat");
     if (const char* lib = std::getenv("KWOLAN_LIB"); lib && *lib) names.push_back(std::string(lib) + "/magic.dat");
+    if (const std::string beside = installedDataDir(); !beside.empty()) names.push_back(beside + "/magic.dat");
     names.push_back(KWOLAN_DATADIR "/magic.dat");
   }
   for (const std::string& n : names) {

@@ -6,6 +6,7 @@
 
 #include "driver/dialog.h"
 #include "driver/entry.h"
+#include "database/install_dir.h"
 
 #ifndef KWOLAN_DATADIR
 #define KWOLAN_DATADIR "/usr/local/share/kwolan"
@@ -220,6 +221,8 @@ void mainLoop(RunState& rs) {
 RunOptions defaultRunOptions() {
   RunOptions o;
   if (const char* lib = std::getenv("KWOLAN_LIB"); lib && *lib) o.libraryDirs.emplace_back(lib);
+  // an installation under another prefix than the configured one, or moved
+  if (const std::string beside = installedDataDir(); !beside.empty()) o.libraryDirs.push_back(beside);
   o.libraryDirs.emplace_back(KWOLAN_DATADIR);
   return o;
 }

@@ -1,9 +1,16 @@
 // kwolan.Database and kwolan.Species.
 #include <pybind11/stl.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
+#include "cli/equation.h"
+#include "cli/options.h"
 #include "fortio/fortio.h"
 #include "python/bindings.h"
 #include "python/database_path.h"
@@ -20,12 +27,37 @@ std::string moduleFile() {
   }
 }
 
-std::shared_ptr<Database> load(const std::string& path) {
+[[noreturn]] void fileError(PyObject* type, const std::string& text) {
+  PyErr_SetString(type, text.c_str());
+  throw py::error_already_set();
+}
+
+// FileNotFoundError, IsADirectoryError or ValueError (a device, a pipe)
+// saying why the file cannot be a database; PermissionError when it cannot
+// be read.
+void checkDatabaseFile(const std::string& path) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    PyErr_SetString(PyExc_FileNotFoundError, (path + ": no such database file").c_str());
-    throw py::error_already_set();
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) {
+    if (ec && ec != std::errc::no_such_file_or_directory)
+      fileError(PyExc_OSError, path + ": " + ec.message());
+    fileError(PyExc_FileNotFoundError, path + ": no such file");
   }
+  if (fs::is_directory(st)) fileError(PyExc_IsADirectoryError, path + ": a directory, not a database file");
+  if (!fs::is_regular_file(st)) {
+    const char* kind = fs::is_character_file(st) ? "a character device"
+                       : fs::is_block_file(st)  ? "a block device"
+                       : fs::is_fifo(st)        ? "a pipe"
+                       : fs::is_socket(st)      ? "a socket"
+                                                : "not a regular file";
+    fileError(PyExc_ValueError, path + ": " + kind + ", not a database file");
+  }
+  if (::access(path.c_str(), R_OK) != 0) fileError(PyExc_PermissionError, path + ": " + std::strerror(errno));
+}
+
+std::shared_ptr<Database> load(const std::string& path) {
+  checkDatabaseFile(path);
   auto d = std::make_shared<Database>();
   {
     py::gil_scoped_release unlocked;
@@ -78,25 +110,35 @@ std::shared_ptr<Database> defaultDatabase() {
 }
 
 const db::Species& resolveSpecies(const Database& d, py::handle key) {
-  if (py::isinstance<py::bool_>(key)) invalid("a species is named by its name or its index number, not by a bool");
+  if (py::isinstance<py::bool_>(key)) throw py::type_error("a species is named by its name or its index number, not by a bool");
   if (py::isinstance<py::int_>(key)) {
+    if (key < py::int_(INT_MIN) || key > py::int_(INT_MAX))
+      invalid("index number " + std::string(py::str(key)) + " not found in " + d.path);
     const long index = key.cast<long>();
     if (const db::Species* s = d.catalog.byIndex(static_cast<int>(index)); s && s->index == index) return *s;
     invalid("index number " + std::to_string(index) + " not found in " + d.path);
   }
   if (!py::isinstance<py::str>(key))
-    invalid("a species is named by its name (str) or its index number (int), not by " +
-            std::string(py::str(py::type::of(key).attr("__name__"))));
+    throw py::type_error("a species is named by its name (str) or its index number (int), not by " +
+                         std::string(py::str(py::type::of(key).attr("__name__"))));
   const std::string name = key.cast<std::string>();
-  if (const db::Species* s = d.catalog.byName(name)) return *s;
-  std::string msg = "no species named \"" + name + "\" in " + d.path;
-  const auto near = d.catalog.search(name);
-  for (std::size_t i = 0; i < near.size() && i < 5; ++i) msg += (i == 0 ? "; names containing it: " : ", ") + near[i]->name;
-  invalid(msg);
+  try {
+    return cli::resolveSpecies(name, d.catalog);
+  } catch (const cli::UsageError& e) {
+    invalid(e.what());
+  }
 }
 
 void bindDatabase(py::module_& m) {
-  py::class_<db::Species>(m, "Species", "A species of the database: index number, name, formula and kind.")
+  py::class_<db::Species>(m, "Species", R"(A species of the database: index number, name, formula and kind, with its
+reference values at 25 C and 1 bar (G and H in cal/mol, S in cal/(mol K),
+V in cm3/mol). Got from Database.species, Database.find or Reaction.species.
+
+Example:
+    >>> s = kwolan.Database().species("KYANITE")
+    >>> s.index, s.formula, s.kind, s.V   # V in cm3/mol
+    (38, 'Al2SiO5', 'mineral', 44.09)
+)")
       .def_readonly("index", &db::Species::index)
       .def_readonly("name", &db::Species::name)
       .def_readonly("formula", &db::Species::formula)
@@ -112,20 +154,42 @@ void bindDatabase(py::module_& m) {
       .def("__hash__", [](const db::Species& s) { return std::hash<int>()(s.index); })
       .def("__repr__", &speciesRepr);
 
-  py::class_<Database, std::shared_ptr<Database>>(m, "Database",
-                                                   "A species database in the MAGIC.DAT layout.\n\n"
-                                                   "Database() reads the shipped magic.dat ($KWOLAN_LIB/magic.dat "
-                                                   "first when KWOLAN_LIB is set);\nDatabase(path) reads that file.")
-      .def(py::init([](std::optional<std::string> path) {
-             return path ? load(*path) : defaultDatabase();
+  py::class_<Database, std::shared_ptr<Database>>(m, "Database", R"(A species database in the MAGIC.DAT layout.
+
+Database() is the shipped magic.dat: $KWOLAN_LIB/magic.dat when KWOLAN_LIB
+is set, else the installation's share/kwolan/magic.dat, found from the
+module's own file wherever the installation is. Database(path) reads that
+file (str or os.PathLike): FileNotFoundError, IsADirectoryError or
+ValueError saying why a path is no database file, ValueError naming the
+line of a record that cannot be read. len(db) is the number of species;
+iterating gives them in file order.
+
+Example:
+    >>> db = kwolan.Database()
+    >>> db.species(40).name, [s.name for s in db.find("al2sio5")]
+    ('SILLIMANITE', ['KYANITE', 'ANDALUSITE', 'SILLIMANITE'])
+)")
+      .def(py::init([](py::object path) {
+             if (path.is_none()) return defaultDatabase();
+             py::object text;
+             try {
+               text = py::module_::import("os").attr("fspath")(path);
+             } catch (const py::error_already_set&) {
+               throw py::type_error("Database(path): a path (str or os.PathLike), not a " +
+                                    std::string(py::str(py::type::of(path).attr("__name__"))));
+             }
+             if (!py::isinstance<py::str>(text)) text = text.attr("decode")();
+             return load(text.cast<std::string>());
            }),
            py::arg("path") = py::none())
-      .def_readonly("path", &Database::path)
+      .def_readonly("path", &Database::path, "the file read")
       .def(
           "species", [](const Database& d, py::handle key) { return resolveSpecies(d, key); }, py::arg("key"),
-          "The species of this name (case and blanks ignored) or index number.")
+          "The species of this name (any case, blanks ignored) or index number; ValueError naming the closest "
+          "names when there is none.\n\nExample:\n    >>> kwolan.Database().species(\"kyanite\").index\n    38\n")
       .def("find", &found, py::arg("text"),
-           "Every species whose name or formula contains the text (case ignored), in file order.")
+           "Every species whose name or formula contains the text (case ignored), in file order.\n\n"
+           "Example:\n    >>> [s.name for s in kwolan.Database().find(\"brucite\")]\n    ['BRUCITE']\n")
       .def("__len__", [](const Database& d) { return d.catalog.species().size(); })
       .def("__iter__", [](const Database& d) { return py::iter(found(d, "")); })
       .def("__repr__", &databaseRepr);

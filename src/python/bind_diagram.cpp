@@ -183,7 +183,11 @@ void bindDiagram(py::module_& m) {
         "What the program refuses (no reaction among the phases, more than 12 phases, an unknown name, a\n"
         "formula that cannot be read, a window that is no window) raises ValueError with its one line. The\n"
         "interpreter lock is released while the diagram is built. kwolan.has_diagrams is False when this\n"
-        "build has no diagrams; diagram() then raises RuntimeError.");
+        "build has no diagrams; diagram() then raises RuntimeError.\n\n"
+        "Example:\n"
+        "    >>> d = kwolan.diagram(\"KYANITE,ANDALUSITE,SILLIMANITE\", P=(1, 10000), T=(200, 1000))\n"
+        "    >>> len(d[\"reactions\"]), [round(i[\"T\"], 1) for i in d[\"invariants\"]]   # deg C\n"
+        "    (3, [501.2])\n");
 }
 
 }  // namespace kw::python

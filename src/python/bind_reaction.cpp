@@ -3,11 +3,15 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <sstream>
 
 #include "chem/formula.h"
+#include "cli/balance.h"
+#include "cli/equation.h"
+#include "cli/options.h"
 #include "core/reaction.h"
 #include "database/build.h"
 #include "python/bindings.h"
@@ -42,31 +46,41 @@ std::string equation(const std::vector<Participant>& parts, std::optional<double
 
 class PyReaction {
  public:
-  PyReaction(const py::dict& species, std::optional<double> water, std::shared_ptr<Database> database,
+  PyReaction(py::handle species, std::optional<double> water, std::shared_ptr<Database> database,
              std::optional<std::string> title)
       : db_(database ? std::move(database) : defaultDatabase()), water_(water) {
-    for (auto [key, value] : species) add(key, value);
+    if (py::isinstance<py::str>(species)) {
+      if (water_) invalid("an equation names its water itself (H2O): water= goes with a dict of species");
+      fromEquation(species.cast<std::string>());
+    } else if (py::isinstance(species, py::module_::import("collections.abc").attr("Mapping"))) {
+      for (auto item : species.attr("items")()) add(item[py::int_(0)], item[py::int_(1)]);
+    } else {
+      throw py::type_error("a reaction is an equation (str) such as \"KYANITE = SILLIMANITE\", or a dict of "
+                           "{name or index number: coefficient}, not a " +
+                           std::string(py::str(py::type::of(species).attr("__name__"))));
+    }
     if (parts_.empty() && !water_) invalid("a reaction needs at least one participant");
     if (water_ && !std::isfinite(*water_)) invalid("the coefficient of water is not a finite number");
     title_ = title ? *title : equation(parts_, water_);
     if (title_.size() > 80) title_.resize(80);
     tables_ = build(false, SearchKind::Plain);
+    warnIfUnbalanced();
   }
 
-  PropertiesResult properties(py::handle T, py::handle P, py::handle threadsArg) const {
+  PropertiesResult properties(py::handle T, py::handle P, py::handle threadsArg, bool progress) const {
     const std::size_t threads = threadCount(threadsArg);
     Inputs in = broadcastInputs({{"T", T}, {"P", P}});
     checkPoints(in.data(0), in.data(1), in.size);
     PointTable t;
     {
       py::gil_scoped_release unlocked;
-      t = evaluatePoints(tables_, in.data(1), in.data(0), in.size, threads);
+      t = evaluatePoints(tables_, in.data(1), in.data(0), in.size, threads, progress);
     }
     return result(std::move(t), in);
   }
 
   py::array teq(py::handle P, const std::pair<double, double>& range, py::handle lnK, py::handle xco2,
-                std::optional<double> pfrac, py::handle threadsArg) {
+                std::optional<double> pfrac, py::handle threadsArg, bool progress) {
     const std::size_t threads = threadCount(threadsArg);
     const SearchSpec wanted = searchSpec(range, xco2, pfrac);
     const Reaction& r = searchReaction(wanted.kind);
@@ -76,7 +90,7 @@ class PyReaction {
     std::vector<double> T;
     {
       py::gil_scoped_release unlocked;
-      T = searchPoints(r, wanted, in.data(0), in.data(2), in.data(1), in.size, threads, notes);
+      T = searchPoints(r, wanted, in.data(0), in.data(2), in.data(1), in.size, threads, notes, progress);
     }
     searchNotes_ = noteList(notes, in.shape);
     return column(std::move(T), in.shape);
@@ -115,21 +129,50 @@ class PyReaction {
   const py::list& searchNotes() const { return searchNotes_; }
 
  private:
+  // "2 ANDALUSITE = 2 KYANITE", "BRUCITE = PERICLASE + H2O": read as the
+  // command line reads an equation.
+  void fromEquation(const std::string& text) {
+    cli::Equation eq;
+    try {
+      eq = cli::parseEquation(text, db_->catalog);
+    } catch (const cli::UsageError& e) {
+      invalid(e.what());
+    }
+    for (const cli::Participant& p : eq.participants) {
+      if (p.water())
+        water_ = water_.value_or(0.0) + p.coefficient;
+      else
+        parts_.push_back({p.species, p.coefficient});
+    }
+  }
+
+  // The command line's warnings of the balance check, through `warnings`.
+  void warnIfUnbalanced() const {
+    cli::Equation eq;
+    for (const auto& p : parts_) eq.participants.push_back({p.coef, p.species});
+    if (water_) eq.participants.push_back({*water_, nullptr});
+    const std::vector<std::string> lines = cli::balanceWarnings(eq);
+    if (lines.empty()) return;
+    py::object category = py::module_::import("kwolan").attr("BalanceWarning");
+    for (const std::string& line : lines) {
+      if (PyErr_WarnEx(category.ptr(), (title_ + ": " + line).c_str(), 2) != 0) throw py::error_already_set();
+    }
+  }
+
   void add(py::handle key, py::handle value) {
     if (py::isinstance<py::str>(key)) {
       const std::string name = py::str(key).attr("strip")().attr("upper")().cast<std::string>();
       if ((name == "H2O" || name == "WATER") && !db_->catalog.byName(name))
         invalid("liquid water takes part as water=COEFFICIENT, not among the species");
     }
-    if (py::isinstance<py::int_>(key) && !py::isinstance<py::bool_>(key) && key.cast<long>() == 0)
+    if (py::isinstance<py::int_>(key) && !py::isinstance<py::bool_>(key) && key.equal(py::int_(0)))
       invalid("liquid water takes part as water=COEFFICIENT, not as index number 0");
     const db::Species& s = resolveSpecies(*db_, key);
     double coef = 0;
-    try {
-      coef = value.cast<double>();
-    } catch (const py::cast_error&) {
-      invalid("the coefficient of " + s.name + " is not a number");
-    }
+    if (py::isinstance<py::bool_>(value) || !py::isinstance(value, py::module_::import("numbers").attr("Real")))
+      throw py::type_error("the coefficient of " + s.name + " is not a number but a " +
+                           std::string(py::str(py::type::of(value).attr("__name__"))));
+    coef = value.cast<double>();
     if (!std::isfinite(coef)) invalid("the coefficient of " + s.name + " is not a finite number");
     for (const auto& p : parts_)
       if (p.species == &s) invalid(s.name + " (" + std::to_string(s.index) + ") appears twice in the reaction");
@@ -188,7 +231,10 @@ class PyReaction {
     if (!(wanted.TLO > -273.15)) invalid("T_range: TMIN must lie above -273.15 degrees C");
     if (!xco2.is_none() && pfrac) invalid("xco2 and pfrac cannot be combined: choose one kind of search");
     if (!xco2.is_none()) {
-      if (!hasGas(1305) && !hasGas(1301)) invalid("xco2 needs CO2 (1305) or steam (1301) among the gases");
+      if (water_) invalid("xco2 takes the water of the fluid as STEAM (1301), not liquid water");
+      if (!hasGas(1305) || !hasGas(1301))
+        invalid("xco2 needs both CO2 (1305) and steam (1301) among the gases (steam with coefficient 0 if it "
+                "does not react)");
       wanted.kind = SearchKind::Fluid;
     } else if (pfrac) {
       if (tables_.rxn.NGAS != 1) invalid("pfrac needs a reaction with exactly one gas");
@@ -199,14 +245,12 @@ class PyReaction {
     return wanted;
   }
 
-  static void checkSearchPoints(const Reaction& r, const SearchSpec& wanted, const Inputs& in) {
+  static void checkSearchPoints(const Reaction& /*r*/, const SearchSpec& wanted, const Inputs& in) {
     for (std::size_t i = 0; i < in.size; ++i) {
       if (!(in.data(0)[i] > 0.0)) invalid("P: a pressure must be positive");
       if (wanted.kind != SearchKind::Fluid) continue;
       const double x = in.data(2)[i];
-      if (!(x >= 0.0 && x <= 1.0)) invalid("xco2: XCO2 must lie between 0 and 1");
-      if (r.modes.CGAS != 0.0 && !(x > 0.0)) invalid("xco2: XCO2 must be above 0 when CO2 takes part");
-      if (r.modes.CSTM != 0.0 && !(x < 1.0)) invalid("xco2: XCO2 must be below 1 when steam takes part");
+      if (!(x > 0.0 && x < 1.0)) invalid("xco2: the values must lie between 0 and 1, not " + cli::shortest(x));
     }
   }
 
@@ -226,6 +270,15 @@ class PyReaction {
     if (t.ngas > 0)
       out.columns.emplace_back("fugacity_coefficients", column(std::move(t.fugacity), in.shape, t.ngas));
     out.notes = noteList(t.notes, in.shape);
+    out.csv.logK = showsLogK();
+    out.csv.waterColumn = water_.has_value() && t.ngas == 0;
+    for (int I = tables_.rxn.NLAQ + 1; I <= tables_.rxn.NLGAS; ++I) {
+      std::string c = "phi_";
+      for (char ch : db_->catalog.byIndex(tables_.SPEC.IDX(I))->name)
+        c += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      out.csv.gasColumns.push_back(c);
+    }
+    out.csv.notes = std::move(t.notes);
     return out;
   }
 
@@ -241,32 +294,85 @@ class PyReaction {
 }  // namespace
 
 void bindReaction(py::module_& m) {
-  py::class_<PyReaction>(m, "Reaction",
-                         "A reaction: Reaction({name or index: coefficient, ...}, water=None, db=None).\n\n"
-                         "Coefficients are negative for reactants; water=COEF adds liquid water. Species come "
-                         "from db (the shipped database when None).")
-      .def(py::init<const py::dict&, std::optional<double>, std::shared_ptr<Database>, std::optional<std::string>>(),
+  py::class_<PyReaction>(m, "Reaction", R"(A reaction among the species of a database.
+
+Reaction(equation, *, db=None, title=None)
+Reaction({name or index number: coefficient, ...}, *, water=None, db=None, title=None)
+
+The equation is written as on the command line: "KYANITE = SILLIMANITE",
+"BRUCITE = PERICLASE + H2O", "2 ANDALUSITE = 2 KYANITE", species by their
+database name (any case) or index number, H2O for liquid water; an unknown
+name is a ValueError naming the closest ones. In the dict form coefficients
+are negative for reactants and water=COEF adds liquid water. Species come
+from db (a Database; the shipped magic.dat when None); dataset= is the same
+argument. A reaction that does not conserve its elements and charge warns
+with kwolan.BalanceWarning (see balance()).
+
+Example:
+    >>> r = kwolan.Reaction("KYANITE = SILLIMANITE")
+    >>> round(float(r.properties(T=500, P=2000)["dG"]), 1)   # cal
+    -248.9
+)")
+      .def(py::init([](py::object species, std::optional<double> water, std::shared_ptr<Database> db,
+                       std::shared_ptr<Database> dataset, std::optional<std::string> title) {
+             if (db && dataset && db != dataset) invalid("db and dataset name the same argument: give one");
+             return PyReaction(species, water, db ? db : dataset, title);
+           }),
            py::arg("species"), py::kw_only(), py::arg("water") = py::none(), py::arg("db") = py::none(),
-           py::arg("title") = py::none())
+           py::arg("dataset") = py::none(), py::arg("title") = py::none())
       .def("properties", &PyReaction::properties, py::arg("T"), py::arg("P"), py::kw_only(), py::arg("threads") = 1,
-           "dCp, dH, dS, dG, lnK, logK, dV (and water_fugacity, fugacity_coefficients) at T (deg C) and P (bar), "
-           "broadcast as numpy does; each point is evaluated as the program evaluates P-T pairs given one by "
-           "one, `threads` contiguous parts of the points in parallel.")
+           py::arg("progress") = false,
+           R"(The reaction's properties at T (deg C) and P (bar), broadcast as numpy does.
+
+Returns a read-only mapping of float64 arrays: T, P, dCp (cal/K), dH (cal),
+dS (cal/K), dG (cal), lnK, logK (ln K / 2.303), dV (cm3/mol), and
+water_fugacity (bars) with liquid water, fugacity_coefficients (one column
+per gas, in the order of .gases) with gases; .notes says why a point is NaN.
+Each point is evaluated as the program evaluates P-T pairs given one by one,
+in the order given. threads=N (1 to 4 times the processors, at least 64
+allowed) computes N contiguous parts in parallel, bit for bit the serial
+numbers. progress=True shows how far a call is, on standard error when it
+is a terminal, once it has taken 2 s (10^7 points take about 5 s serially).
+.to_csv(path) and .to_pandas() give the command line's table.
+
+Example:
+    >>> b = kwolan.Reaction("BRUCITE = PERICLASE + H2O")
+    >>> p = b.properties(T=[300, 500], P=1000)
+    >>> p["dG"].shape, p["water_fugacity"].shape
+    ((2,), (2,))
+)")
       .def("teq", &PyReaction::teq, py::arg("P"), py::kw_only(), py::arg("T_range"), py::arg("lnK") = 0.0,
            py::arg("xco2") = py::none(), py::arg("pfrac") = py::none(), py::arg("threads") = 1,
-           "T(EQ) in deg C at each P (bar) between the ends of T_range, NaN where there is none; with xco2 the "
-           "T-XCO2 search of a CO2-H2O fluid, with pfrac the search with one gas at P(gas) = pfrac * P. The "
-           "reasons of the NaNs are in .teq_notes afterwards.")
+           py::arg("progress") = false,
+           R"(The equilibrium temperature T(EQ) in deg C at each P (bar), between the ends of T_range (deg C).
+
+lnK (default 0) is the target ln K; with xco2 (0 < XCO2 < 1; CO2 1305 and
+steam 1301 among the gases) the T-XCO2 search of a CO2-H2O fluid, with
+pfrac the search with one gas at P(gas) = pfrac * P. P, lnK and xco2
+broadcast; NaN where the range holds no T(EQ), the reasons in .teq_notes.
+threads and progress as for properties.
+
+Example:
+    >>> b = kwolan.Reaction("BRUCITE = PERICLASE + H2O")
+    >>> [round(float(t), 1) for t in b.teq(P=[1, 1000], T_range=(100, 1200))]
+    [276.4, 617.0]
+)")
       .def("balance", &PyReaction::balance,
-           "What the reaction leaves over, element: excess (and 'charge'); empty when balanced.")
-      .def_property_readonly("species", &PyReaction::species, "(Species, coefficient) in the order given")
-      .def_property_readonly("gases", &PyReaction::gases, "the gases in the order of fugacity_coefficients")
-      .def_property_readonly("water", &PyReaction::water)
-      .def_property_readonly("title", &PyReaction::title)
-      .def_property_readonly("db", &PyReaction::database)
+           R"(What the reaction leaves over: {element: excess, 'charge': excess}; {} when balanced.
+
+Example:
+    >>> kwolan.Reaction({"BRUCITE": -1, "PERICLASE": 1}).balance()   # warns with BalanceWarning
+    {'O': -1.0, 'H': -2.0}
+)")
+      .def_property_readonly("species", &PyReaction::species, "[(Species, coefficient), ...] in the order given")
+      .def_property_readonly("gases", &PyReaction::gases, "the gases (Species) in the order of fugacity_coefficients")
+      .def_property_readonly("water", &PyReaction::water, "the coefficient of liquid water, or None")
+      .def_property_readonly("title", &PyReaction::title, "the title (at most 80 characters): the equation unless given")
+      .def_property_readonly("db", &PyReaction::database, "the Database the species come from")
       .def_property_readonly("shows_logK", &PyReaction::showsLogK,
                              "True when aqueous species take part (the program's tables then show log K)")
-      .def_property_readonly("teq_notes", &PyReaction::searchNotes, "(index, text) of the last teq call")
+      .def_property_readonly("teq_notes", &PyReaction::searchNotes,
+                             "[(index, text), ...]: the reasons of the NaNs of the last teq call")
       .def("__repr__", [](const PyReaction& r) { return "Reaction('" + r.title() + "')"; });
 }
 

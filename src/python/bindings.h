@@ -57,6 +57,13 @@ py::list noteList(const std::vector<PointNote>& notes, const std::vector<py::ssi
 struct PropertiesResult {
   std::vector<std::pair<std::string, py::object>> columns;
   py::list notes;
+  // what the command line's CSV table of these points holds
+  struct Csv {
+    bool logK = false;                    // aqueous species take part
+    bool waterColumn = false;             // liquid water without gases
+    std::vector<std::string> gasColumns;  // phi_NAME, in the order of fugacity_coefficients
+    std::vector<PointNote> notes;
+  } csv;
 };
 
 void bindDatabase(py::module_& m);

@@ -1,5 +1,6 @@
 #include "python/database_path.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -31,7 +32,17 @@ std::vector<std::string> databaseCandidates(const std::string& moduleFile) {
     return out;
   }
 #endif
-  out.push_back(std::string(KWOLAN_DATADIR) + "/magic.dat");
+#ifdef KWOLAN_DATADIR_FROM_MODULE
+  // an installed module finds the installation's data beside it, wherever
+  // the installation was put
+  if (!moduleFile.empty()) {
+    const std::filesystem::path beside =
+        std::filesystem::path(moduleFile).parent_path() / KWOLAN_DATADIR_FROM_MODULE / "magic.dat";
+    out.push_back(beside.lexically_normal().string());
+  }
+#endif
+  const std::string configured = std::string(KWOLAN_DATADIR) + "/magic.dat";
+  if (std::find(out.begin(), out.end(), configured) == out.end()) out.push_back(configured);
   return out;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Where the module finds the shipped database when none is named:
-// $KWOLAN_LIB/magic.dat, then the installation's share/kwolan/magic.dat, or,
-// for the module of the build tree, the source tree's data/magic.dat in its
-// place.
+// $KWOLAN_LIB/magic.dat, then the installation's share/kwolan/magic.dat
+// found from the module's own file (so an installation moved or installed
+// under another prefix finds its data), then the configured prefix's; for the
+// module of the build tree, the source tree's data/magic.dat in their place.
 #include <string>
 #include <vector>
 

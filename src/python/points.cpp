@@ -1,11 +1,16 @@
 #include "python/points.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 #include "core/notes.h"
 #include "core/single.h"
@@ -83,19 +88,53 @@ std::string dielectricText(const FirMsg& f) {
          " degrees C, " + number(f.PFIR / 1000.0) + " kbar, E = " + number(f.EFIR) + ")";
 }
 
+// Points done, for the progress line.
+class Progress {
+ public:
+  Progress(bool wanted, std::size_t total) : on_(wanted && total > 0 && ::isatty(2) == 1), total_(total) {}
+  bool on() const { return on_; }
+  void done(std::size_t n) {
+    if (on_) done_.fetch_add(n, std::memory_order_relaxed);
+  }
+  // Called every quarter second by the waiting thread: from 2 s on, one
+  // line on the terminal, redrawn in place.
+  void show(std::chrono::steady_clock::duration elapsed) {
+    if (elapsed < std::chrono::seconds(2)) return;
+    const std::size_t d = done_.load(std::memory_order_relaxed);
+    char line[128];
+    const int n = std::snprintf(line, sizeof line, "\rkwolan: %zu of %zu points (%.0f %%), %.0f s", d, total_,
+                                100.0 * static_cast<double>(d) / static_cast<double>(total_),
+                                std::chrono::duration<double>(elapsed).count());
+    shown_ = write(line, n) || shown_;
+  }
+  void end() {
+    if (shown_) write("\n", 1);
+  }
+
+ private:
+  static bool write(const char* text, int n) { return n > 0 && ::write(2, text, static_cast<std::size_t>(n)) == n; }
+  bool on_;
+  std::size_t total_;
+  std::atomic<std::size_t> done_{0};
+  bool shown_ = false;
+};
+
 // Runs work(begin, end, part) on contiguous parts of [0, count), each on a
-// thread of its own (on this one when there is one part); the first failure
-// is thrown once every part has ended. When a thread cannot be started, the
-// ones already running are joined before the failure is thrown.
+// thread of its own (on this one when there is one part and no progress
+// line); the first failure is thrown once every part has ended. When a
+// thread cannot be started, the ones already running are joined before the
+// failure is thrown.
 template <class Work>
-void inParts(std::size_t count, std::size_t parts, const Work& work) {
-  if (parts <= 1) {
+void inParts(std::size_t count, std::size_t parts, Progress& progress, const Work& work) {
+  if (parts <= 1 && !progress.on()) {
     work(std::size_t{0}, count, std::size_t{0});
     return;
   }
+  parts = std::max<std::size_t>(parts, 1);
   std::vector<std::exception_ptr> errors(parts);
   std::vector<std::thread> pool;
   pool.reserve(parts);
+  std::atomic<std::size_t> running{0};
   const auto joinAll = [&pool] {
     for (auto& t : pool)
       if (t.joinable()) t.join();
@@ -103,17 +142,32 @@ void inParts(std::size_t count, std::size_t parts, const Work& work) {
   try {
     for (std::size_t k = 0; k < parts; ++k) {
       const std::size_t begin = count * k / parts, end = count * (k + 1) / parts;
-      pool.emplace_back([&work, &errors, begin, end, k] {
-        try {
-          work(begin, end, k);
-        } catch (...) {
-          errors[k] = std::current_exception();
-        }
-      });
+      running.fetch_add(1);
+      try {
+        pool.emplace_back([&work, &errors, &running, begin, end, k] {
+          try {
+            work(begin, end, k);
+          } catch (...) {
+            errors[k] = std::current_exception();
+          }
+          running.fetch_sub(1);
+        });
+      } catch (...) {
+        running.fetch_sub(1);
+        throw;
+      }
     }
   } catch (...) {
     joinAll();
     throw;
+  }
+  if (progress.on()) {
+    const auto start = std::chrono::steady_clock::now();
+    while (running.load() > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      progress.show(std::chrono::steady_clock::now() - start);
+    }
+    progress.end();
   }
   joinAll();
   for (auto& e : errors)
@@ -268,11 +322,13 @@ std::size_t partsFor(std::size_t count, std::size_t threads) {
   return std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1));
 }
 
-PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, std::size_t count, std::size_t threads) {
+PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, std::size_t count, std::size_t threads,
+                          bool progressLine) {
   PointTable table = emptyTable(r, count);
   const std::size_t parts = partsFor(count, threads);
   std::vector<std::vector<PointNote>> notes(parts);
-  inParts(count, parts, [&](std::size_t begin, std::size_t end, std::size_t part) {
+  Progress progress(progressLine, count);
+  inParts(count, parts, progress, [&](std::size_t begin, std::size_t end, std::size_t part) {
     EvalMemory memory(r);
     NoteList list;
     const Notes sink(&list);
@@ -283,6 +339,7 @@ PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, s
       const Properties p = evaluateAt(r, P[i], T[i], memory, sink);
       keepNotes(r, list, i, notes[part]);
       storeRow(r, p, i, table, notes[part]);
+      if ((i - begin) % 1024 == 1023) progress.done(1024);
     }
   });
   table.notes = joined(notes);
@@ -291,10 +348,11 @@ PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, s
 
 std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, const double* P, const double* xco2,
                                  const double* lnK, std::size_t count, std::size_t threads,
-                                 std::vector<PointNote>& notes) {
+                                 std::vector<PointNote>& notes, bool progressLine) {
   std::vector<double> teq(count, kNaN);
   std::vector<std::vector<PointNote>> parts(partsFor(count, threads));
-  inParts(count, parts.size(), [&](std::size_t begin, std::size_t end, std::size_t part) {
+  Progress progress(progressLine, count);
+  inParts(count, parts.size(), progress, [&](std::size_t begin, std::size_t end, std::size_t part) {
     EvalMemory memory(r);
     NoteList list;
     const Notes sink(&list);
@@ -318,6 +376,7 @@ std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, co
         teq[i] = s.T;
       else
         parts[part].push_back({i, searchFailure(s, lnK[i])});
+      progress.done(1);
     }
   });
   notes = joined(parts);

@@ -28,7 +28,10 @@ struct PointTable {
 
 // The properties at (P[i] bars, T[i] degrees C). A point whose row the
 // tables would skip is NaN in every column, with the reason among the notes.
-PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, std::size_t count, std::size_t threads);
+// With progressLine, a call that lasts more than 2 s shows how far it is on
+// standard error, when that is a terminal.
+PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, std::size_t count, std::size_t threads,
+                          bool progressLine = false);
 
 // What an equilibrium-temperature search solves at each point.
 struct SearchSpec {
@@ -41,7 +44,7 @@ struct SearchSpec {
 // none, with the reason among the notes.
 std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, const double* P, const double* xco2,
                                  const double* lnK, std::size_t count, std::size_t threads,
-                                 std::vector<PointNote>& notes);
+                                 std::vector<PointNote>& notes, bool progressLine = false);
 
 // The most threads a call may ask for: 4 times the processors, or 64 on a
 // machine with fewer than 16. A call uses

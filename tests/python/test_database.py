@@ -66,28 +66,44 @@ def test_find_matches_name_or_formula_ignoring_case(db):
 
 
 @pytest.mark.parametrize(
-    "key, text",
+    "key, error, text",
     [
-        ("KYANIT", 'no species named "KYANIT"'),
-        (99999, "index number 99999 not found"),
-        (2016, "index number 2016 not found"),
-        (3.5, "not by float"),
-        (True, "not by a bool"),
+        ("KYANIT", ValueError, 'no species is called "KYANIT" in .*magic.dat; closest: KYANITE'),
+        (99999, ValueError, "index number 99999 not found"),
+        (2016, ValueError, "index number 2016 not found"),
+        (2**70, ValueError, "index number 1180591620717411303424 not found"),
+        (-(2**70), ValueError, "not found"),
+        (3.5, TypeError, "not by float"),
+        (True, TypeError, "not by a bool"),
+        (None, TypeError, "not by NoneType"),
     ],
 )
-def test_unknown_species_are_value_errors(db, key, text):
-    with pytest.raises(ValueError, match=text):
+def test_unknown_species(db, key, error, text):
+    with pytest.raises(error, match=text):
         db.species(key)
+    if not isinstance(key, (float, bool)) and key is not None:
+        with pytest.raises(error, match=text):
+            kwolan.Reaction({key: 1, "KYANITE": -1}, db=db)
 
 
-def test_a_near_name_is_offered(db):
-    with pytest.raises(ValueError, match="names containing it: KYANITE"):
-        db.species("KYANIT")
+@pytest.mark.parametrize(
+    "path, error, text",
+    [
+        ("{tmp}/none.dat", FileNotFoundError, "none.dat: no such file"),
+        ("{tmp}", IsADirectoryError, "a directory, not a database file"),
+        ("/dev/zero", ValueError, "/dev/zero: a character device, not a database file"),
+        ("/dev/null", ValueError, "a character device"),
+    ],
+)
+def test_files_that_are_no_database_say_why(tmp_path, path, error, text):
+    with pytest.raises(error, match=text):
+        kwolan.Database(path.format(tmp=tmp_path))
 
 
-def test_missing_file_is_file_not_found(tmp_path):
-    with pytest.raises(FileNotFoundError, match="no such database file"):
-        kwolan.Database(str(tmp_path / "none.dat"))
+def test_database_paths_may_be_path_objects(source_dir):
+    assert kwolan.Database(source_dir / "data" / "magic.dat").species(38).name == "KYANITE"
+    with pytest.raises(TypeError, match="os.PathLike"):
+        kwolan.Database(38)
 
 
 def test_malformed_file_is_a_value_error_naming_its_line(tmp_path):
