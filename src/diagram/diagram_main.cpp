@@ -16,6 +16,7 @@
 #include "database/install_dir.h"
 #include "fortio/fortio.h"
 #include "diagram/model.h"
+#include "diagram/options.h"
 #include "diagram/output.h"
 
 namespace kw::diagram {
@@ -55,115 +56,6 @@ const char* helpText() {
 }
 
 namespace {
-
-class Usage : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-struct Options {
-  std::vector<std::string> phases;
-  Window window;
-  std::string figure, csv, database;
-  std::optional<double> xco2;
-  int grid = 81;
-  bool help = false;
-  bool force = false;  // replace existing files of -o and --csv
-};
-
-double number(const std::string& text, const std::string& option) {
-  std::size_t used = 0;
-  double v = 0;
-  try {
-    v = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != text.size() || text.empty() || !std::isfinite(v))
-    throw Usage(option + ": \"" + text + "\" is not a number");
-  return v;
-}
-
-std::pair<double, double> range(const std::string& text, const std::string& option) {
-  const std::size_t colon = text.find(':');
-  if (colon == std::string::npos) throw Usage(option + ": expected MIN:MAX, got \"" + text + "\"");
-  const double lo = number(text.substr(0, colon), option), hi = number(text.substr(colon + 1), option);
-  if (!(lo < hi)) throw Usage(option + ": MIN must be below MAX");
-  return {lo, hi};
-}
-
-constexpr double kMaxPressure = 99999.9, kMaxTemperature = 9999.9;
-
-// Whether two names are one file: the same file when both exist, else the
-// same path once made absolute and normal.
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  std::error_code ea, eb;
-  const auto ca = std::filesystem::weakly_canonical(a, ea), cb = std::filesystem::weakly_canonical(b, eb);
-  return ea || eb ? a == b : ca == cb;
-}
-
-std::vector<std::string> phaseList(const std::string& text) {
-  std::vector<std::string> out;
-  std::stringstream s(text);
-  std::string item;
-  while (std::getline(s, item, ',')) {
-    const std::size_t a = item.find_first_not_of(' '), b = item.find_last_not_of(' ');
-    if (a == std::string::npos) throw Usage("--phases: an empty name in \"" + text + "\"");
-    out.push_back(item.substr(a, b - a + 1));
-  }
-  if (out.empty()) throw Usage("--phases: no phase named");
-  return out;
-}
-
-Options parse(const std::vector<std::string>& args) {
-  Options o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-      return o;
-    }
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw Usage(a + " needs a value");
-      return args[++i];
-    };
-    if (a == "--phases") {
-      o.phases = phaseList(value());
-    } else if (a == "--P") {
-      std::tie(o.window.Pmin, o.window.Pmax) = range(value(), a);
-      // the tables and the plot file end at 99999.9 bar
-      if (!(o.window.Pmin > 0) || o.window.Pmax > kMaxPressure)
-        throw Usage("--P: pressures must lie above 0 and at most 99999.9 bar");
-    } else if (a == "--T") {
-      std::tie(o.window.Tmin, o.window.Tmax) = range(value(), a);
-      if (!(o.window.Tmin > -273.15) || o.window.Tmax > kMaxTemperature)
-        throw Usage("--T: temperatures must lie above -273.15 and at most 9999.9 C");
-    } else if (a == "-o") {
-      o.figure = value();
-      if (!figureFormat(o.figure)) throw Usage("-o: the figure must end in .svg, .png or .pdf: " + o.figure);
-    } else if (a == "--csv") {
-      o.csv = value();
-    } else if (a == "--xco2") {
-      o.xco2 = number(value(), a);
-    } else if (a == "--grid") {
-      const double n = number(value(), a);
-      if (n != std::floor(n) || n < 3 || n > 1001) throw Usage("--grid: a whole number from 3 to 1001");
-      o.grid = static_cast<int>(n);
-    } else if (a == "--database") {
-      o.database = value();
-    } else if (a == "--force") {
-      o.force = true;
-    } else {
-      throw Usage("unknown option " + a + " (kwolan diagram --help lists them)");
-    }
-  }
-  if (o.phases.empty()) throw Usage("--phases is required (kwolan diagram --help)");
-  if (!o.csv.empty() && !o.figure.empty() && o.csv != "-" && sameFile(o.csv, o.figure))
-    throw Usage("-o and --csv name the same file, " + o.figure);
-  return o;
-}
 
 // Where the run looks: ./magic.dat, then each library directory.
 std::optional<db::Catalog> openDatabase(const Options& o, std::string& tried) {
@@ -278,8 +170,8 @@ int write(const Options& o, const Diagram& d, Outputs& files, std::ostream& out,
 int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options o;
   try {
-    o = parse(args);
-  } catch (const Usage& e) {
+    o = parseOptions(args);
+  } catch (const OptionError& e) {
     err << "kwolan diagram: " << e.what() << "\n";
     return 2;
   }

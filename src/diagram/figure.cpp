@@ -314,17 +314,6 @@ bool deviceAvailable(FigureFormat f) {
 
 }  // namespace
 
-std::optional<FigureFormat> figureFormat(const std::string& path) {
-  const std::size_t dot = path.find_last_of('.'), slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == "svg") return FigureFormat::Svg;
-  if (ext == "png") return FigureFormat::Png;
-  if (ext == "pdf") return FigureFormat::Pdf;
-  return std::nullopt;
-}
-
 void drawFigure(const Diagram& d, fio::StagedFile& file, FigureFormat format, const std::string& note) {
   plsexit(onPlplotError);
   if (!deviceAvailable(format))

@@ -1,0 +1,43 @@
+#pragma once
+// The command line of kwolan diagram, read into options: every value
+// checked, nothing opened.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "diagram/contour.h"
+
+namespace kw::diagram {
+
+// A command line that cannot be used; the message is one line.
+class OptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  std::vector<std::string> phases;
+  Window window;
+  std::string figure, csv, database;
+  std::optional<double> xco2;
+  int grid = 81;
+  bool help = false;
+  bool force = false;  // replace existing files of -o and --csv
+};
+
+// The highest pressure (bar) and temperature (C) of a window: those the
+// tables and the plot file can hold.
+inline constexpr double kMaxPressure = 99999.9, kMaxTemperature = 9999.9;
+
+// `args` are the arguments after "diagram". OptionError for anything that
+// cannot be used: a value that is not a number, a window outside 0 < P <=
+// 99999.9 bar and -273.15 < T <= 9999.9 C, a grid outside 3..1001, a figure
+// without a known extension, the same file for -o and --csv.
+Options parseOptions(const std::vector<std::string>& args);
+
+// Whether two names are one file: the same file when both exist, else the
+// same path once made absolute and normal.
+bool sameFile(const std::string& a, const std::string& b);
+
+}  // namespace kw::diagram
