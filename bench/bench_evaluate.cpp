@@ -40,8 +40,22 @@ void BM_EvaluateGrid(benchmark::State& state, int which) {
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Points scattered in temperature, each at a temperature not met before (the
+// 1-bar cache misses every time and holds at most its capacity).
+void BM_EvaluateScattered(benchmark::State& state) {
+  kwbench::Evaluation e(byName(0));
+  e.path = kw::PathOption::Points;
+  double T = 300.0;
+  for (auto _ : state) {
+    T = T < 700.0 ? T + 0.0137 : 300.0 + (T - 700.0);
+    benchmark::DoNotOptimize(kw::evaluate(e.r, kw::StatePoint::at(1000.0, T), kw::EvalOptions{e.path, true}, e.memory).lnK);
+  }
+  state.counters["cached"] = static_cast<double>(e.memory.water.seed().oneBar.size());
+}
+
 }  // namespace
 
+BENCHMARK(BM_EvaluateScattered);
 BENCHMARK_CAPTURE(BM_Evaluate, brucite_500C_1000bar, 0, 1000.0, 500.0);
 BENCHMARK_CAPTURE(BM_Evaluate, brucite_25C_1bar, 0, 1.0, 25.0);
 BENCHMARK_CAPTURE(BM_Evaluate, brucite_700C_5000bar, 0, 5000.0, 700.0);

@@ -109,7 +109,7 @@ TEST(DielectricPtsort, UnconvergedDensityRaisesItsNote) {
   FirMsg fir;
   double pseos = 0;
   SeedEquationOfState eos(pseos);
-  const HaarResult h = PTSORT(90000.0, 0.0, eos, eps, fir, Notes(&notes));
+  const HaarResult h = PTSORT(90000.0, 0.0, eos, eps, fir, true, Notes(&notes));
   ASSERT_FALSE(h.converged);
   ASSERT_EQ(notes.notes.size(), 1u);
   const Note& n = notes.notes[0];
@@ -123,7 +123,7 @@ TEST(DielectricPtsort, UnconvergedDensityRaisesItsNote) {
   EXPECT_TRUE(fir.outside);
   // Converged, inside the region: no note, the point recorded.
   NoteList none;
-  PTSORT(1000.0, 300.0, eos, eps, fir, Notes(&none));
+  PTSORT(1000.0, 300.0, eos, eps, fir, true, Notes(&none));
   EXPECT_TRUE(none.notes.empty());
   EXPECT_FALSE(fir.outside);
   EXPECT_EQ(fir.TFIR, 300.0);

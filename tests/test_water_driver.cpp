@@ -37,7 +37,7 @@ struct WaterRun : NoteSink {
   Notes raiser() { return Notes(this, traceOn); }
   WaterMemory* operator->() { return &wm; }
   // WATER at T degrees C and P bars.
-  void water(double T, double P) { WATER(StatePoint::at(P, T), wm, raiser()); }
+  void water(double T, double P) { WATER(StatePoint::at(P, T), wm, true, raiser()); }
   double p1(double TW) { return P1(TW, wm, raiser()).G1B; }
 };
 
@@ -53,7 +53,7 @@ TEST(WaterDriver, RoomTemperatureOneBar) {
   const StatePoint at = StatePoint::at(1.0, 25.0);
   EXPECT_EQ(at.PW, 1.0);
   EXPECT_EQ(at.TW, 25.0);
-  WATER(at, r.wm, r.raiser());
+  WATER(at, r.wm, true, r.raiser());
   const WaterMemory& rs = r.wm;
   EXPECT_DIGITS(rs.seed().epsrec.DENW, 0.99707, 5);
   EXPECT_DIGITS(rs.wprop.VW, 18.068, 5);
@@ -352,6 +352,21 @@ TEST(WaterFugacity, BelowFreezingStaysFinite) {
     EXPECT_GT(r->wprop.FUGW, 0.0);
     EXPECT_NEAR(r->seed().fref.F1BAR, interp5(ph1tTable(), T), 0.0);
   }
+}
+
+TEST(WaterFugacity, CacheHoldsABoundedNumberOfTemperatures) {
+  OneBarCache c;
+  const std::size_t n = OneBarCache::kCapacity;
+  for (std::size_t i = 0; i < n; ++i) c.add(100.0 + 0.001 * static_cast<double>(i), static_cast<double>(i));
+  EXPECT_EQ(c.size(), n);
+  ASSERT_NE(c.find(100.0), nullptr);
+  EXPECT_EQ(*c.find(100.0), 0.0);
+  // one more starts it afresh: the new temperature alone is held
+  c.add(500.0, -1.0);
+  EXPECT_EQ(c.size(), 1u);
+  EXPECT_EQ(c.find(100.0), nullptr);
+  ASSERT_NE(c.find(500.0), nullptr);
+  EXPECT_EQ(*c.find(500.0), -1.0);
 }
 
 TEST(WaterFugacity, CacheSharedWithinTolerance) {

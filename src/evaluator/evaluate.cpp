@@ -79,7 +79,10 @@ Properties evaluate(const Reaction& r, const StatePoint& at, const EvalOptions& 
   ReactionMemory& rm = mem.reaction;
   const WaterNeeds needs{r.hasSteam(), r.hasWater(), r.rxn.NAQ >= 1};
   const bool isotherm = options.path == PathOption::Isotherms;
-  waterAt(at, needs, isotherm, rm.highPressureWater, mem.water, notes);
+  if (needs.steam || needs.liquid || needs.dielectric || notes.on())
+    waterAt(at, needs, isotherm, rm.highPressureWater, mem.water, notes);
+  else
+    rm.highPressureWater = false;  // what the water model does when nothing is asked of it
   if (r.rxn.NMIN != 0) p.nearTransition = MINERL(r, at.P, at.TK, rm.species.minerals, notes);
   if (r.rxn.NAQ != 0) IONS(r, at.P, at.TK, mem.water.wdiel, rm.species.ions, notes);
   if (r.rxn.NGAS != 0) GAS(r, at.P, at.TK, mem.water.PHIW, rm.gas, rm.species.gases, p.FUGC, notes);

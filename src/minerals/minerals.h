@@ -1,16 +1,35 @@
 #pragma once
 // Minerals: the heat-capacity power function, mineral properties at P and T,
 // minerals with phase transitions and their pressure-dependent boundaries.
+#include <cmath>
+
 #include "core/notes.h"
 #include "core/properties.h"
 #include "core/reaction.h"
 
 namespace kw {
 
-// Cp = a + bT + c/T^2 + d/sqrt(T) + eT^2, cal/(mol K), T in kelvin.
-double CPINT(double a, double b, double c, double d, double e, double t1, double t2);   // integral of Cp dT
-double CPTINT(double a, double b, double c, double d, double e, double t1, double t2);  // integral of Cp/T dT
-double CPVAL(double a, double b, double c, double d, double e, double t1, double t2);   // Cp at t2
+// Cp = a + bT + c/T^2 + d/sqrt(T) + eT^2, cal/(mol K), T in kelvin. Inline:
+// every mineral and gas at every point needs all three at the same T.
+
+// The integral of Cp dT from t1 to t2. Without the e term its zero is left
+// out of the sum (which it cannot change) with the two cubes it costs.
+inline double CPINT(double a, double b, double c, double d, double e, double t1, double t2) {
+  const double ab = a * (t2 - t1) + (b / 2.0) * (t2 * t2 - t1 * t1);
+  const double abe = e == 0.0 ? ab : ab + (e / 3.0) * (std::pow(t2, 3.0) - std::pow(t1, 3.0));
+  return abe - c * (1.0 / t2 - 1.0 / t1) + 2.0 * d * (std::sqrt(t2) - std::sqrt(t1));
+}
+
+// The integral of Cp/T dT from t1 to t2.
+inline double CPTINT(double a, double b, double c, double d, double e, double t1, double t2) {
+  return a * std::log(t2 / t1) + b * (t2 - t1) - (c / 2.0) * (1.0 / (t2 * t2) - 1.0 / (t1 * t1)) -
+         2.0 * d * (1.0 / std::sqrt(t2) - 1.0 / std::sqrt(t1)) + (e / 2.0) * (t2 * t2 - t1 * t1);
+}
+
+// Cp at t2.
+inline double CPVAL(double a, double b, double c, double d, double e, double /*t1*/, double t2) {
+  return a + b * t2 + c / (t2 * t2) + d / std::sqrt(t2) + e * t2 * t2;
+}
 
 // H, S, G, CP (and V where it changes) of the reaction's minerals 1..NMIN at
 // P (bars), TK (K), into out; a mineral's V there is its volume as the last

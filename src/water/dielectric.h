@@ -63,9 +63,10 @@ class SeedEquationOfState : public WaterEquationOfState {
 // Water at (PW bars, TW degrees C) from the equation of state. The density
 // goes to eps.DENW; inside the dielectric region the dielectric constant and
 // its derivatives go to eps and fir records the point (outside = false);
-// outside, eps keeps its dielectric values and fir.outside is set. A density
+// outside, eps keeps its dielectric values and fir.outside is set. Without
+// `dielectric` neither eps's dielectric values nor fir are touched. A density
 // that did not converge raises a note. Returns the equation of state's result.
-HaarResult PTSORT(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, FirMsg& fir,
+HaarResult PTSORT(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, FirMsg& fir, bool dielectric = true,
                   const Notes& notes = {});
 
 }  // namespace kw

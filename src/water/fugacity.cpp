@@ -75,8 +75,15 @@ double interp5(std::span<const double> table, double t) {
   if (n == 1) return table[0];
   // The first grid temperature at or above t; the last one when t lies beyond
   // the table (or is not a number).
-  std::size_t k = 0;
-  while (k + 1 < n && !(5.0 * static_cast<double>(k) >= t)) ++k;
+  std::size_t k = n - 1;
+  if (!(t > 0.0)) {
+    k = 0;
+  } else if (t <= 5.0 * static_cast<double>(n - 1)) {
+    k = static_cast<std::size_t>(std::ceil(t / 5.0));
+    // the quotient may round across a grid temperature
+    while (k > 0 && 5.0 * static_cast<double>(k - 1) >= t) --k;
+    while (5.0 * static_cast<double>(k) < t) ++k;
+  }
   double tg = 5.0 * static_cast<double>(k);
   if (tg == t) return table[k];
   // Below the first grid temperature the line of the first interval.
@@ -100,7 +107,7 @@ P1Result P1(double TW, WaterMemory& wm, const Notes& tr) {
       FirMsg own;
       EpsRec ownEps;
       SeedEquationOfState eos(st.PSEOS);
-      const HaarResult h = PTSORT(1.0, TW, eos, ownEps, own, tr);
+      const HaarResult h = PTSORT(1.0, TW, eos, ownEps, own, tr.on(), tr);
       r.G1B = h.G;
       st.oneBar.add(TW, r.G1B);
     }
@@ -127,7 +134,7 @@ void FUGAFN(const StatePoint& at, bool reuse, WaterMemory& wm, const Notes& tr) 
   // Join the high-pressure Gibbs energy to the fugacity at 10 kbar.
   const double gwHigh = wm.wprop.GW;
   SeedWaterState& st = wm.seed();
-  if (!(reuse && at.TK == st.TKFUG)) WATER(StatePoint{10000.0, at.T, at.TK, 10000.0, at.T}, wm, tr);
+  if (!(reuse && at.TK == st.TKFUG)) WATER(StatePoint{10000.0, at.T, at.TK, 10000.0, at.T}, wm, true, tr);
   const FRef& fr = st.fref;
   const double fln = fr.FLNR + (gwHigh - fr.GWREF) / (at.TK * sp(1.9872f));
   wm.wprop.FUGW = fr.F1BAR * std::exp(fln);
@@ -158,6 +165,10 @@ const double* OneBarCache::find(double t) const {
 void OneBarCache::add(double t, double g) {
   // a temperature that is not a number can never be found again
   if (!std::isfinite(t)) return;
+  if (entries_.size() >= kCapacity) {
+    entries_.clear();
+    byBucket_.clear();
+  }
   byBucket_[bucket(t)].push_back(entries_.size());
   entries_.push_back({t, g});
 }

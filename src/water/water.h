@@ -27,8 +27,9 @@ HaarResult HAAR(double TK, double P, double& PSEOS, const Trace& trace = {});
 // The water driver at P, T (TK) of the point: water's properties, its
 // dielectric functions, the dielectric note, its fugacity and fugacity
 // coefficient, into the memory's last results (wprop, wdiel, firmsg, PHIW)
-// and the 10 kbar reference (fref).
-void WATER(const StatePoint& at, WaterMemory& wm, const Notes& notes = {});
+// and the 10 kbar reference (fref). Without `dielectric` the dielectric
+// functions and the note are those of the last point that asked for them.
+void WATER(const StatePoint& at, WaterMemory& wm, bool dielectric = true, const Notes& notes = {});
 // Liquid water above 10 kbar from the high-pressure polynomial at P bars and
 // T degrees C: GW, SW, HW and VW of w (the other fields stay as they are).
 void HYDRFN(double P, double T, WProp& w, const Notes& notes = {});

@@ -31,13 +31,16 @@ bool inDielectricRegion(double PW, double TW, const Trace& trace) {
 
 HaarResult SeedEquationOfState::at(double TK, double P, const Trace& tr) { return HAAR(TK, P, PSEOS_, tr); }
 
-HaarResult PTSORT(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, FirMsg& fir, const Notes& tr) {
+HaarResult PTSORT(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, FirMsg& fir, bool dielectric,
+                  const Notes& tr) {
   tr.enter("PTSORT");
   const double TK = TW + sp(273.15f);
   const HaarResult h = eos.at(TK, PW, tr);
   if (!h.converged) tr.raise(NoteKind::DensityNotConverged, {TK, PW, h.rho});
   eps.DENW = h.rho;
-  if (inDielectricRegion(PW, TW, tr)) {
+  if (!dielectric) {
+    // nobody reads it: the last dielectric values stand
+  } else if (inDielectricRegion(PW, TW, tr)) {
     const KirkwResult k = KIRKW(TW, h.rho, h.alpha, h.beta, h.dalphadT, h.dbetadP, tr);
     eps.EPSW = k.eps;
     eps.DLEDT = k.DLEDT;
@@ -55,12 +58,12 @@ HaarResult PTSORT(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, 
   return h;
 }
 
-void WATER(const StatePoint& at, WaterMemory& wm, const Notes& tr) {
+void WATER(const StatePoint& at, WaterMemory& wm, bool dielectric, const Notes& tr) {
   tr.enter("WATER");
   SeedWaterState& st = wm.seed();
   EpsRec& e = st.epsrec;
   SeedEquationOfState eos(st.PSEOS);
-  const HaarResult h = PTSORT(at.P, at.T, eos, e, wm.firmsg, tr);
+  const HaarResult h = PTSORT(at.P, at.T, eos, e, wm.firmsg, dielectric, tr);
 
   // Dielectric functions; outside the region from the values kept from the
   // last point inside it. Before any dielectric constant has been computed

@@ -23,9 +23,12 @@ struct FRef {
 
 // Gibbs energies of water at 1 bar (J/g) by temperature (degrees C). A
 // temperature within 0.0001 degrees of one already held takes its value (the
-// earliest held, where two are that close).
+// earliest held, where two are that close). It holds at most kCapacity
+// temperatures: the one that would exceed them starts it afresh, so that its
+// memory does not grow with the number of temperatures a run visits.
 class OneBarCache {
  public:
+  static constexpr std::size_t kCapacity = 4096;
   // The value held for t, or nullptr.
   const double* find(double t) const;
   void add(double t, double g);

@@ -10,9 +10,11 @@ namespace kw {
 void waterAt(const StatePoint& at, const WaterNeeds& needs, bool alongIsotherm, bool& highPressure, WaterMemory& wm,
              const Notes& notes) {
   const double P = at.P;
+  // the trace shows the dielectric model at every point
+  const bool dielectric = needs.dielectric || notes.on();
   if (needs.steam) {
     if (P <= kHighPressure) {
-      WATER(at, wm, notes);
+      WATER(at, wm, dielectric, notes);
     } else {
       HYDRFN(at.P, at.T, wm.wprop, notes);
       FUGAFN(at, alongIsotherm, wm, notes);
@@ -23,14 +25,14 @@ void waterAt(const StatePoint& at, const WaterNeeds& needs, bool alongIsotherm, 
   if (!water) highPressure = false;
   if (water && P > kHighPressure && alongIsotherm) highPressure = true;
   if (water && P == kHighPressure) {
-    WATER(at, wm, notes);
+    WATER(at, wm, dielectric, notes);
   } else if (water) {
     if (!highPressure)
-      WATER(at, wm, notes);
+      WATER(at, wm, dielectric, notes);
     else
       HYDRFN(at.P, at.T, wm.wprop, notes);
   } else if (needs.dielectric) {
-    WATER(at, wm, notes);
+    WATER(at, wm, dielectric, notes);
   }
 }
 
