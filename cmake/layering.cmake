@@ -1,13 +1,23 @@
 # Refuses an include of a layer that is not below the including one:
 cmake_policy(SET CMP0057 NEW)
 # cmake -DSRC=<src dir> -DLAYERS_FILE=<the layer table of CMakeLists.txt, a line each> -P layering.cmake
+# The table lists the layers bottom up; a layer may name only layers listed
+# before it (and itself), so that no include runs back up and no two layers
+# include each other.
 set(bad "")
+set(below "")
 file(STRINGS ${LAYERS_FILE} LAYERS)
 foreach(layer_row ${LAYERS})
   string(REGEX REPLACE " +" ";" parts "${layer_row}")
+  list(GET parts 0 layer)
   list(GET parts 1 dirs)
   string(REPLACE "," ";" dirs "${dirs}")
   list(SUBLIST parts 2 -1 allowed)
+  foreach(dep ${allowed})
+    if(NOT dep STREQUAL layer AND NOT dep IN_LIST below)
+      string(APPEND bad "\n  layer ${layer} may include ${dep}/, which is not a layer below it")
+    endif()
+  endforeach()
   foreach(d ${dirs})
     file(GLOB files ${SRC}/${d}/*.cpp ${SRC}/${d}/*.h)
     foreach(f ${files})
@@ -21,6 +31,7 @@ foreach(layer_row ${LAYERS})
       endforeach()
     endforeach()
   endforeach()
+  list(APPEND below ${layer})
 endforeach()
 if(bad)
   message(FATAL_ERROR "includes against the layering:${bad}")
