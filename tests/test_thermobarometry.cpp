@@ -83,6 +83,7 @@ TEST(Thermobarometry, IndependentReactionsSpanTheNullSpace) {
       {{"gr", "an", "ky", "q"}, {"gr + 2 ky + q = 3 an"}},
       {{"ky", "sill", "and"}, {"ky = sill", "ky = and"}},
       {{"an", "gr", "ky", "sill", "q"}, {"ky = sill", "3 an = gr + 2 ky + q"}},
+      {{"gr", "an", "ky", "q", "wo", "sill"}, {"ky = sill", "an = ky + wo", "gr + q = an + 2 wo"}},
       {{"gr", "q"}, {}},
   };
   for (const auto& c : cases) {
@@ -135,7 +136,7 @@ TEST(Thermobarometry, AssemblageAtEquilibriumByConstruction) {
   const auto reactions = independentReactions(s, a.endMembers);
   ASSERT_EQ(reactions.size(), 4u);
   const double P = 6000, T = 923.15;
-  testing::equilibrate(s, a, reactions, P, T);
+  testing::equilibrate(s, a, reactions, P, T, {"q", "sill", "and", "wo"});
   for (double lnA : a.lnActivity) ASSERT_LE(lnA, 0);
   const Estimate e = fitAssemblage(s, a, {});
   EXPECT_NEAR(e.P, P, 1e-3);
@@ -160,8 +161,7 @@ TEST(Thermobarometry, AssemblageAtEquilibriumByConstruction) {
   EXPECT_LT(along * before, 0) << "the estimate moves away from the moved curve";
   EXPECT_GT(f.sigmaFit, 0.5);
   const Diagnostic d = leaveOneOut(s, moved, {}, f);
-  ASSERT_TRUE(d.suspect);
-  EXPECT_EQ(*d.suspect, k);
+  EXPECT_EQ(d.suspects, std::vector<std::size_t>{k});
   EXPECT_NEAR(d.rows[k].estimate.P, P, 1e-3);
   EXPECT_NEAR(d.rows[k].estimate.T, T, 1e-5);
 }

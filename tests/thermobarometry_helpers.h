@@ -1,6 +1,7 @@
 #pragma once
 // Assemblages at equilibrium by construction, and Monte Carlo draws of a
 // dataset's and the activities' uncertainties, for the tests of the fit.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -8,27 +9,29 @@
 
 namespace kw::thermobarometry::testing {
 
-// Sets the activity of each reaction's own end-member (the one no other
-// reaction of the set holds) so that every reaction is at equilibrium at P
-// bars and T kelvin.
+// Sets the activities of the end-members named in `solved` (as many as
+// there are reactions) so that every reaction is at equilibrium at P bars
+// and T kelvin.
 inline void equilibrate(const EndMemberSource& s, Assemblage& a, const std::vector<Reaction>& reactions, double P,
-                        double T) {
+                        double T, const std::vector<std::string>& solved) {
   const double RT = kGasConstant * T;
-  for (std::size_t i = 0; i < reactions.size(); ++i) {
-    std::size_t own = a.endMembers.size();
-    for (std::size_t k = 0; k < a.endMembers.size(); ++k) {
-      if (reactions[i].coefficients[k] == 0) continue;
-      bool alone = true;
-      for (std::size_t j = 0; j < reactions.size(); ++j)
-        alone = alone && (j == i || reactions[j].coefficients[k] == 0);
-      if (alone) own = k;
-    }
-    double rest = 0;
+  std::vector<std::size_t> free;
+  for (const auto& name : solved)
     for (std::size_t k = 0; k < a.endMembers.size(); ++k)
-      if (k != own) rest += reactions[i].coefficients[k] * (s.at(a.endMembers[k], P, T).G + RT * a.lnActivity[k]);
-    const double nu = reactions[i].coefficients[own];
-    a.lnActivity[own] = -(rest + nu * s.at(a.endMembers[own], P, T).G) / (nu * RT);
+      if (a.endMembers[k] == name) free.push_back(k);
+  Matrix m(reactions.size(), std::vector<double>(free.size()));
+  std::vector<double> rhs(reactions.size(), 0);
+  for (std::size_t i = 0; i < reactions.size(); ++i) {
+    for (std::size_t k = 0; k < a.endMembers.size(); ++k) {
+      const double nu = reactions[i].coefficients[k];
+      if (nu == 0) continue;
+      rhs[i] -= nu * s.at(a.endMembers[k], P, T).G / RT;
+      if (std::find(free.begin(), free.end(), k) == free.end()) rhs[i] -= nu * a.lnActivity[k];
+    }
+    for (std::size_t f = 0; f < free.size(); ++f) m[i][f] = reactions[i].coefficients[free[f]];
   }
+  const std::vector<double> lnA = multiply(*inverse(m), rhs);
+  for (std::size_t f = 0; f < free.size(); ++f) a.lnActivity[free[f]] = lnA[f];
 }
 
 // The lower factor of a positive semidefinite matrix (a zero column where

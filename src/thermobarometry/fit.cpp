@@ -34,6 +34,13 @@ class Problem {
     if (!options.T) unknowns_.push_back(Unknown::T);
     if (options.fittedActivity) unknowns_.push_back(Unknown::LnA);
     covarianceUsed_ = options.useCovariance && source.hasCovariance();
+    const std::size_t m = assemblage.endMembers.size();
+    enthalpy_.assign(m, std::vector<double>(m, 0));
+    if (covarianceUsed_)
+      for (std::size_t k = 0; k < m; ++k)
+        for (std::size_t l = k; l < m; ++l)
+          enthalpy_[k][l] = enthalpy_[l][k] =
+              source.enthalpyCovariance(assemblage.endMembers[k], assemblage.endMembers[l]);
   }
 
   const std::vector<Unknown>& unknowns() const { return unknowns_; }
@@ -90,11 +97,8 @@ class Problem {
     const std::size_t m = assemblage_.endMembers.size(), n = reactions_.size();
     // Of the end-members' G: the enthalpy covariance, plus (RT)^2 var(ln a)
     // on the diagonal.
-    Matrix c(m, std::vector<double>(m, 0));
+    Matrix c = enthalpy_;
     for (std::size_t k = 0; k < m; ++k) {
-      if (covarianceUsed_)
-        for (std::size_t l = 0; l < m; ++l)
-          c[k][l] = source_.enthalpyCovariance(assemblage_.endMembers[k], assemblage_.endMembers[l]);
       const bool fitted = options_.fittedActivity && *options_.fittedActivity == k;
       if (!fitted) c[k][k] += RT * RT * assemblage_.sdLnActivity[k] * assemblage_.sdLnActivity[k];
     }
@@ -114,6 +118,7 @@ class Problem {
   const std::vector<Reaction>& reactions_;
   const FitOptions& options_;
   bool covarianceUsed_ = false;
+  Matrix enthalpy_;  // the covariance of the end-members' enthalpies
   std::vector<Unknown> unknowns_;
 };
 
@@ -361,15 +366,19 @@ Diagnostic leaveOneOut(const EndMemberSource& source, const Assemblage& assembla
     try {
       row.estimate = fitAssemblage(source, rest, o);
       row.determined = true;
-      if (row.estimate.dof > 0 && row.estimate.sigmaFit < best) {
-        best = row.estimate.sigmaFit;
-        d.suspect = k;
-      }
+      if (row.estimate.dof > 0) best = std::min(best, row.estimate.sigmaFit);
     } catch (const InputError& e) {
       row.why = e.what();
     }
     d.rows.push_back(std::move(row));
   }
+  // Removals that leave the same reactions give the same fit to rounding.
+  if (full.dof > 0 && best < full.sigmaFit * (1 - 1e-6))
+    for (std::size_t k = 0; k < d.rows.size(); ++k) {
+      const LeftOut& row = d.rows[k];
+      if (row.determined && row.estimate.dof > 0 && row.estimate.sigmaFit <= best * (1 + 1e-6) + 1e-9)
+        d.suspects.push_back(k);
+    }
   return d;
 }
 

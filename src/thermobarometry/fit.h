@@ -84,9 +84,11 @@ struct LeftOut {
 
 struct Diagnostic {
   std::vector<LeftOut> rows;  // one per end-member, in the assemblage's order
-  // The end-member whose removal lowers sigma-fit most (among removals that
-  // leave a fit with a degree of freedom), when one lowers it.
-  std::optional<std::size_t> suspect;
+  // The end-members whose removal lowers sigma-fit most (among removals
+  // that leave a fit with a degree of freedom), when one lowers it: more
+  // than one when their removals leave the same reactions (gr and an of
+  // gr + 2 ky + q = 3 an, when no other reaction holds either).
+  std::vector<std::size_t> suspects;
 };
 
 // Removes each end-member in turn and fits the rest (from `full`'s

@@ -1,6 +1,8 @@
 #include "thermobarometry/reactions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "chem/linalg.h"
@@ -18,6 +20,67 @@ std::string unknownEndMember(const EndMemberSource& source, const std::string& n
     text += ")";
   }
   return text;
+}
+
+// The subsets of {0, ..., n-1} of size k in lexicographic order, each
+// passed to `visit` until it returns false.
+template <class Visit>
+bool eachSubset(std::size_t n, std::size_t k, Visit visit) {
+  std::vector<std::size_t> pick(k);
+  for (std::size_t i = 0; i < k; ++i) pick[i] = i;
+  for (;;) {
+    if (!visit(pick)) return false;
+    std::size_t i = k;
+    while (i > 0 && pick[i - 1] == n - k + i - 1) --i;
+    if (i == 0) return true;
+    ++pick[i - 1];
+    for (std::size_t j = i; j < k; ++j) pick[j] = pick[j - 1] + 1;
+  }
+}
+
+// A basis of the relations among the columns made of the simplest
+// reactions: those of fewest end-members first, then of smallest
+// coefficients, then in the order of the end-members; each is the one
+// relation of its end-members with all of them taking part. Past a bound
+// on the subsets tried, the rest of the basis comes from the echelon form.
+chem::IntColumns simplestBasis(const chem::IntColumns& columns) {
+  const std::size_t n = columns.size();
+  const chem::IntColumns echelon = chem::relations(columns);
+  const std::size_t wanted = echelon.size(), rank = n - wanted;
+  chem::IntColumns chosen;
+  const auto independent = [&](const std::vector<std::int64_t>& v) {
+    chem::IntColumns trial = chosen;
+    trial.push_back(v);
+    return chem::rank(trial) == static_cast<int>(trial.size());
+  };
+  long budget = 100000;
+  for (std::size_t size = 2; size <= rank + 1 && chosen.size() < wanted && budget > 0; ++size) {
+    std::vector<std::vector<std::int64_t>> found;
+    eachSubset(n, size, [&](const std::vector<std::size_t>& pick) {
+      chem::IntColumns sub;
+      for (std::size_t k : pick) sub.push_back(columns[k]);
+      if (const auto rel = chem::uniqueRelation(sub);
+          rel && std::none_of(rel->begin(), rel->end(), [](std::int64_t v) { return v == 0; })) {
+        std::vector<std::int64_t> full(n, 0);
+        for (std::size_t i = 0; i < pick.size(); ++i) full[pick[i]] = (*rel)[i];
+        found.push_back(std::move(full));
+      }
+      return --budget > 0;
+    });
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+      const auto weight = [](const auto& v) {
+        std::int64_t s = 0;
+        for (std::int64_t x : v) s += std::llabs(x);
+        return s;
+      };
+      return weight(a) < weight(b);
+    });
+    for (auto& v : found)
+      if (chosen.size() < wanted && independent(v)) chosen.push_back(std::move(v));
+  }
+  for (const auto& v : echelon)
+    if (chosen.size() < wanted && independent(v)) chosen.push_back(v);
+  return chosen;
 }
 
 }  // namespace
@@ -47,7 +110,7 @@ std::vector<Reaction> independentReactions(const EndMemberSource& source, const 
       columns[k][e] = static_cast<std::int64_t>(std::llround(row[k] * static_cast<double>(*m)));
   }
   std::vector<Reaction> out;
-  for (const auto& relation : chem::relations(columns)) {
+  for (const auto& relation : simplestBasis(columns)) {
     // The first end-member present a reactant.
     Reaction r;
     for (std::int64_t v : relation) r.coefficients.push_back(-static_cast<double>(v));

@@ -17,9 +17,10 @@ struct Reaction {
 };
 
 // The independent reactions among `endMembers` (each a name of `source`):
-// one for every end-member beyond the rank of their compositions, in integer
-// coefficients with no common factor, the first end-member present a
-// reactant. Empty when the compositions are independent. InputError for an
+// one for every end-member beyond the rank of their compositions, the
+// simplest ones (fewest end-members, then smallest coefficients, then in
+// the order given), in integer coefficients with no common factor, the
+// first end-member present a reactant. Empty when the compositions are independent. InputError for an
 // end-member the dataset lacks or a formula whose counts are no simple
 // fractions.
 std::vector<Reaction> independentReactions(const EndMemberSource& source, const std::vector<std::string>& endMembers);
