@@ -96,8 +96,10 @@ TEST_P(CliRunExample, SameAsDialog) {
   const auto cli = kwtest::runCli({"run", "ex/" + name + ".rxn"}, fs);
   ASSERT_EQ(cli.status, 0) << cli.err;
   EXPECT_EQ(cli.err, dialog.errors);
-  EXPECT_EQ(fs.contents("ex/" + name + ".report"), dialog.report);
-  EXPECT_EQ(fs.contents("ex/outplt"), dialog.plot);
+  // written in the working directory, not beside the reaction file
+  EXPECT_EQ(fs.contents(name + ".report"), dialog.report);
+  EXPECT_EQ(fs.contents("outplt"), dialog.plot);
+  EXPECT_EQ(fs.files.count("ex/" + name + ".report") + fs.files.count("ex/outplt"), 0u);
   EXPECT_EQ(cli.out, kwtest::withoutQuestions(dialog.console));
 }
 

@@ -30,6 +30,12 @@ bool wantsHelp(const std::vector<std::string>& args) {
   return false;
 }
 
+bool wantsVersion(const std::vector<std::string>& args) {
+  for (std::size_t i = 1; i < args.size(); ++i)
+    if (args[i] == "--version" || args[i] == "-V") return true;
+  return false;
+}
+
 }  // namespace
 
 bool isSubcommand(std::string_view arg) {
@@ -44,6 +50,10 @@ int main(const std::vector<std::string>& args, Context& ctx) {
   if (wantsHelp(args)) {
     ctx.out << helpText(name);
     return 0;
+  }
+  if (wantsVersion(args) && isSubcommand(name)) {
+    ctx.out << "kwolan " KWOLAN_VERSION "\n";
+    return ctx.out.flush() ? 0 : 4;
   }
   Arguments rest(std::vector<std::string>(args.begin() + 1, args.end()));
   try {

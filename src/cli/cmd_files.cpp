@@ -12,12 +12,16 @@ namespace kw::cli {
 
 namespace {
 
-// FILE.rxn -> FILE.report; a name without that ending gets ".report" added.
+// DIR/FILE.rxn -> FILE.report in the working directory (the reaction file's
+// directory may be another one's, or not writable); a name without that
+// ending gets ".report" added.
 std::string defaultReport(const std::string& rxn) {
+  const std::size_t slash = rxn.find_last_of('/');
+  const std::string base = slash == std::string::npos ? rxn : rxn.substr(slash + 1);
   const std::string ext = ".rxn";
-  if (rxn.size() > ext.size() && rxn.compare(rxn.size() - ext.size(), ext.size(), ext) == 0)
-    return rxn.substr(0, rxn.size() - ext.size()) + ".report";
-  return rxn + ".report";
+  if (base.size() > ext.size() && base.compare(base.size() - ext.size(), ext.size(), ext) == 0)
+    return base.substr(0, base.size() - ext.size()) + ".report";
+  return base + ".report";
 }
 
 // The whole reaction file, read once (it may be a pipe); nothing when it
@@ -55,7 +59,7 @@ int runCommand(Arguments& args, Context& ctx) {
       setOnce(report, args.value(arg, "--report"), "--report");
     else if (Arguments::is(arg, "--plot"))
       setOnce(plot, args.value(arg, "--plot"), "--plot");
-    else if (arg == "--quiet")
+    else if (arg == "--quiet" || arg == "-q")
       quiet = true;
     else if (arg.starts_with("--"))
       throw UsageError("unknown option \"" + arg + "\"");

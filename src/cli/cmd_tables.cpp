@@ -27,7 +27,7 @@ struct Common {
     if (Arguments::is(arg, "--report")) return setOnce(report, args.value(arg, "--report"), "--report"), true;
     if (Arguments::is(arg, "--plot")) return setOnce(plot, args.value(arg, "--plot"), "--plot"), true;
     if (Arguments::is(arg, "--csv")) return setOnce(csv, args.value(arg, "--csv"), "--csv"), true;
-    if (arg == "--quiet") return quiet = true, true;
+    if (arg == "--quiet" || arg == "-q") return quiet = true, true;
     if (arg.starts_with("--")) throw UsageError("unknown option \"" + arg + "\"");
     setOnce(equation, arg, "EQUATION");
     return true;

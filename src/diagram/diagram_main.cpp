@@ -19,6 +19,10 @@
 #include "diagram/options.h"
 #include "diagram/output.h"
 
+#ifndef KWOLAN_VERSION
+#define KWOLAN_VERSION "unknown"
+#endif
+
 namespace kw::diagram {
 
 const char* helpText() {
@@ -178,6 +182,10 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   if (o.help) {
     out << helpText();
     return 0;
+  }
+  if (o.version) {
+    out << "kwolan-diagram " KWOLAN_VERSION "\n";
+    return out.flush() ? 0 : 4;
   }
   std::optional<db::Catalog> catalog;
   std::string tried;

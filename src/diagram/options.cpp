@@ -78,6 +78,10 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.help = true;
       return o;
     }
+    if (a == "--version" || a == "-V") {
+      o.version = true;
+      return o;
+    }
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw OptionError(a + " needs a value");
       return args[++i];

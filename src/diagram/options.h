@@ -23,6 +23,7 @@ struct Options {
   std::optional<double> xco2;
   int grid = 81;
   bool help = false;
+  bool version = false;
   bool force = false;  // replace existing files of -o and --csv
 };
 

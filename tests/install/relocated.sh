@@ -28,6 +28,10 @@ if [ -x "$prefix/bin/kwolan-diagram" ]; then
   out=$("$prefix/bin/kwolan" diagram --phases KYANITE,ANDALUSITE,SILLIMANITE --csv - 2>&1) ||
     fail "kwolan diagram: $out"
   out=$("$prefix/bin/kwolan-diagram" --phases KYANITE,SILLIMANITE --csv - 2>&1) || fail "kwolan-diagram: $out"
+  for v in "kwolan-diagram --version" "kwolan-diagram -V" "kwolan diagram --version"; do
+    out=$("$prefix/bin/"$v 2>&1) || fail "$v: $out"
+    case "$out" in "kwolan"*" "[0-9]*.[0-9]*) ;; *) fail "$v printed: $out" ;; esac
+  done
 fi
 if [ "$python" = python ]; then
   site=$(echo "$prefix"/lib/python3*/dist-packages)
