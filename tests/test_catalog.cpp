@@ -177,6 +177,9 @@ struct ShippedCase {
   std::size_t minerals, aqueous, gases, transitionMinerals;
 };
 
+// The case by its name in test output (not its bytes).
+void PrintTo(const ShippedCase& c, std::ostream* os) { *os << c.file; }
+
 class ShippedCatalog : public ::testing::TestWithParam<ShippedCase> {};
 
 TEST_P(ShippedCatalog, EveryRecordHoldsTheFieldsOfTheFileText) {

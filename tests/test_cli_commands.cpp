@@ -14,6 +14,9 @@ struct SameAsDialog {
   const char* keyboard;           // the dialog's answers after the start-up questions
 };
 
+// The case by its name in test output (not its bytes).
+void PrintTo(const SameAsDialog& c, std::ostream* os) { *os << c.name; }
+
 const SameAsDialog kCases[] = {
     {"isobars", "data/magic.dat",
      {"table", "KYANITE = SILLIMANITE", "--isobars", "1000:5000:2000", "--T", "400:800:100"},

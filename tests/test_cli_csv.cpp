@@ -73,6 +73,9 @@ struct CsvCase {
   int skipped;  // rows with a note
 };
 
+// The case by its name in test output (not its bytes).
+void PrintTo(const CsvCase& c, std::ostream* os) { *os << c.name; }
+
 const CsvCase kCases[] = {
     {"minerals", "data/magic.dat",
      {"table", "KYANITE = SILLIMANITE", "--isobars", "1000:5000:2000", "--T", "400:800:100"},

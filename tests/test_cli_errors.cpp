@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "cli/subprocess.h"
 #include "cli/equation.h"
@@ -15,6 +16,23 @@ struct Refusal {
   std::vector<std::string> args;
   const char* says;  // a piece of the one line
 };
+
+// The command line in test output.
+void PrintTo(const Refusal& c, std::ostream* os) {
+  for (const auto& a : c.args) *os << a << ' ';
+}
+
+// A test name from the command line: its words as letters and digits.
+std::string caseName(const ::testing::TestParamInfo<Refusal>& info) {
+  std::string name;
+  for (const auto& a : info.param.args) {
+    std::string word;
+    for (char ch : a)
+      if (std::isalnum(static_cast<unsigned char>(ch))) word += ch;
+    if (!word.empty()) name += (name.empty() ? "" : "_") + word;
+  }
+  return std::to_string(info.index) + "_" + name.substr(0, 60);
+}
 
 const std::string kKySi = "KYANITE = SILLIMANITE";
 
@@ -82,7 +100,7 @@ TEST_P(CliRefuses, OneLineStatus2NoFile) {
   EXPECT_EQ(fs.contents("outplt"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, CliRefuses, ::testing::ValuesIn(kRefusals));
+INSTANTIATE_TEST_SUITE_P(CommandLines, CliRefuses, ::testing::ValuesIn(kRefusals), caseName);
 
 TEST(CliRefuses, AmbiguousNameListsTheSpecies) {
   auto fs = kwtest::withDatabase("data/magic-ions.dat");

@@ -11,6 +11,8 @@ struct VersionCase {
   std::vector<std::string> args;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
 class Version : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(Version, EverySubcommandTellsItsVersionAndCreatesNothing) {

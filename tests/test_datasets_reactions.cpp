@@ -79,6 +79,9 @@ struct ReactionFile {
   std::map<std::string, std::string> spelling;
 };
 
+// The case by its name in test output (not its bytes).
+void PrintTo(const ReactionFile& c, std::ostream* os) { *os << c.label; }
+
 class ReactionCurves : public ::testing::TestWithParam<ReactionFile> {};
 
 TEST_P(ReactionCurves, EquilibriaAndTriplePoint) {

@@ -25,6 +25,9 @@ struct ReferenceFile {
   kw::datasets::WaterChoice water = kw::datasets::WaterChoice::Iapws95;
 };
 
+// The case by its name in test output (not its bytes).
+void PrintTo(const ReferenceFile& c, std::ostream* os) { *os << c.label; }
+
 class ReferenceValues : public ::testing::TestWithParam<ReferenceFile> {};
 
 struct Worst {

@@ -16,6 +16,9 @@ struct GoldenCase {
   bool console;          // compare the console too
 };
 
+// The case by its name in test output (not its bytes).
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 const GoldenCase kCases[] = {
     {"kyanite-andalusite", "data/magic.dat",
      "KYANITE = ANDALUSITE\n2 0 0 0 0 1 1 0\n-1.0 38 1.0 39\n1\n1.0 2001.0 2000.0 25.0 625.0 300.0\n", "", false},

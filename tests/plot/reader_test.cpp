@@ -181,6 +181,9 @@ struct Malformed {
   const char* message;  // part of the message
 };
 
+// The case by its name in test output (not its bytes).
+void PrintTo(const Malformed& c, std::ostream* os) { *os << c.name; }
+
 class OutpltMalformed : public ::testing::TestWithParam<Malformed> {};
 
 TEST_P(OutpltMalformed, NamesFileAndLine) {
