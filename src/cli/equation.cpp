@@ -38,6 +38,12 @@ std::vector<const db::Species*> sameName(std::string_view name, const db::Catalo
   std::vector<const db::Species*> found;
   for (const auto& s : catalog.species())
     if (upper(s.name) == key) found.push_back(&s);
+  // names that differ only in case (a dataset's "sill" and "silL"): the one
+  // spelt as given
+  if (found.size() > 1) {
+    auto spelt = [&](const db::Species* s) { return s->name == trim(name); };
+    if (std::count_if(found.begin(), found.end(), spelt) == 1) return {*std::find_if(found.begin(), found.end(), spelt)};
+  }
   return found;
 }
 

@@ -187,6 +187,12 @@ Catalog Catalog::load(const std::string& path) {
   return read(in, path);
 }
 
+Catalog Catalog::empty(std::string source) {
+  Catalog c;
+  c.source_ = std::move(source);
+  return c;
+}
+
 void Catalog::add(Species s) {
   if (byIndex(s.index)) throw InputError(source_ + ": index number " + std::to_string(s.index) + " is taken");
   species_.push_back(std::move(s));

@@ -86,6 +86,8 @@ class Catalog {
   static Catalog read(std::istream& in, const std::string& source);
   // Opens and reads the file; InputError when it cannot be opened.
   static Catalog load(const std::string& path);
+  // An empty catalog for species added from elsewhere; `source` names it.
+  static Catalog empty(std::string source);
 
   const std::vector<Species>& species() const { return species_; }
   // Adds a species read from elsewhere (a dataset of a registered model

@@ -22,7 +22,7 @@ Kind listedKind(const datasets::EndMember& e) {
 }  // namespace
 
 Catalog datasetCatalog(std::shared_ptr<const datasets::Dataset> set) {
-  Catalog c;
+  Catalog c = Catalog::empty("dataset " + set->name());
   int index = 0;
   for (const datasets::EndMember& e : set->endMembers()) {
     ++index;

@@ -11,6 +11,7 @@
 
 #include "cli/equation.h"
 #include "cli/options.h"
+#include "database/dataset_catalog.h"
 #include "fortio/fortio.h"
 #include "python/bindings.h"
 #include "python/database_path.h"
@@ -79,6 +80,40 @@ std::shared_ptr<Database> openDefault() {
   return load(path);
 }
 
+bool isDatasetName(const std::string& name) {
+  for (const std::string& n : datasets::datasetNames())
+    if (n == name) return true;
+  return false;
+}
+
+// A dataset by name; water: None (its default), "iapws95", "ps94" or "seed".
+std::shared_ptr<Database> loadDataset(const std::string& name, std::optional<std::string> water) {
+  datasets::DatasetOptions options;
+  // beside each place the shipped database is looked for
+  for (const std::string& c : databaseCandidates(moduleFile()))
+    options.directories.push_back((std::filesystem::path(c).parent_path() / "datasets").string());
+  if (water) {
+    if (*water == "iapws95")
+      options.water = datasets::WaterChoice::Iapws95;
+    else if (*water == "ps94")
+      options.water = datasets::WaterChoice::PitzerSterner;
+    else if (*water == "seed")
+      options.water = datasets::WaterChoice::Seed;
+    else
+      invalid("water: \"iapws95\", \"ps94\" or \"seed\", not \"" + *water + "\"");
+  }
+  auto d = std::make_shared<Database>();
+  try {
+    py::gil_scoped_release unlocked;
+    d->dataset = datasets::loadDataset(name, options);
+    d->catalog = db::datasetCatalog(d->dataset);
+  } catch (const datasets::DatasetError& e) {
+    invalid(e.what());
+  }
+  d->path = name;
+  return d;
+}
+
 std::string speciesRepr(const db::Species& s) {
   std::ostringstream os;
   os << "Species(" << s.index << ", '" << s.name << "', '" << s.formula << "', '" << db::kindName(s.kind) << "')";
@@ -87,6 +122,10 @@ std::string speciesRepr(const db::Species& s) {
 
 std::string databaseRepr(const Database& d) {
   std::ostringstream os;
+  if (d.dataset) {
+    os << "Database('" << d.path << "': " << d.catalog.species().size() << " end-members, energies in J)";
+    return os.str();
+  }
   os << "Database('" << d.path << "': " << d.catalog.count(db::Kind::Mineral) << " minerals, "
      << d.catalog.count(db::Kind::TransitionMineral) << " minerals with transitions, "
      << d.catalog.count(db::Kind::Aqueous) << " aqueous species, " << d.catalog.count(db::Kind::Gas) << " gases)";
@@ -161,7 +200,12 @@ is set, else the installation's share/kwolan/magic.dat, found from the
 module's own file wherever the installation is. Database(path) reads that
 file (str or os.PathLike): FileNotFoundError, IsADirectoryError or
 ValueError saying why a path is no database file, ValueError naming the
-line of a record that cannot be read. len(db) is the number of species;
+line of a record that cannot be read. Database("hp62") (or hp633, hp634,
+hp635, hp636, berman) is an internally consistent dataset, its energies in
+J and its names as the dataset spells them; water="iapws95" (the default of
+the Holland-Powell datasets), "ps94" (their ideal-gas row with
+Pitzer-Sterner) or "seed" (Berman's default, the shipped water model)
+chooses its H2O. len(db) is the number of species;
 iterating gives them in file order.
 
 Example:
@@ -169,7 +213,15 @@ Example:
     >>> db.species(40).name, [s.name for s in db.find("al2sio5")]
     ('SILLIMANITE', ['KYANITE', 'ANDALUSITE', 'SILLIMANITE'])
 )")
-      .def(py::init([](py::object path) {
+      .def(py::init([](py::object path, std::optional<std::string> water) {
+             if (path.is_none() && !water) return defaultDatabase();
+             if (py::isinstance<py::str>(path)) {
+               const std::string name = path.cast<std::string>();
+               std::error_code ec;
+               if (name == "helgeson" && !water) return defaultDatabase();
+               if (isDatasetName(name) && !std::filesystem::exists(name, ec)) return loadDataset(name, water);
+             }
+             if (water) invalid("water= is for the datasets (hp62, hp633, hp634, hp635, hp636, berman)");
              if (path.is_none()) return defaultDatabase();
              py::object text;
              try {
@@ -181,8 +233,10 @@ Example:
              if (!py::isinstance<py::str>(text)) text = text.attr("decode")();
              return load(text.cast<std::string>());
            }),
-           py::arg("path") = py::none())
-      .def_readonly("path", &Database::path, "the file read")
+           py::arg("path") = py::none(), py::kw_only(), py::arg("water") = py::none())
+      .def_readonly("path", &Database::path, "the file read (a dataset: its name)")
+      .def_property_readonly("units", [](const Database& d) { return d.dataset ? "J" : "cal"; },
+                             "the unit of its energies: \"cal\" (the shipped database) or \"J\" (the datasets)")
       .def(
           "species", [](const Database& d, py::handle key) { return resolveSpecies(d, key); }, py::arg("key"),
           "The species of this name (any case, blanks ignored) or index number; ValueError naming the closest "

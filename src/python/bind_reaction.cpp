@@ -61,13 +61,20 @@ class PyReaction {
     }
     if (parts_.empty() && !water_) invalid("a reaction needs at least one participant");
     if (water_ && !std::isfinite(*water_)) invalid("the coefficient of water is not a finite number");
+    // A Holland-Powell dataset's water is its own H2O end-member.
+    if (water_ && db_->dataset && db_->dataset->convention() == datasets::Convention::BermanBrown) {
+      add(py::str("H2O"), py::float_(*water_));
+      water_.reset();
+    }
     title_ = title ? *title : equation(parts_, water_);
     if (title_.size() > 80) title_.resize(80);
     tables_ = build(false, SearchKind::Plain);
     warnIfUnbalanced();
   }
 
-  PropertiesResult properties(py::handle T, py::handle P, py::handle threadsArg, bool progress) const {
+  PropertiesResult properties(py::handle T, py::handle P, py::handle threadsArg, bool progress,
+                              std::optional<std::string> units) const {
+    const double scale = energyScale(units);
     const std::size_t threads = threadCount(threadsArg);
     Inputs in = broadcastInputs({{"T", T}, {"P", P}});
     checkPoints(in.data(0), in.data(1), in.size);
@@ -76,7 +83,23 @@ class PyReaction {
       py::gil_scoped_release unlocked;
       t = evaluatePoints(tables_, in.data(1), in.data(0), in.size, threads, progress);
     }
-    return result(std::move(t), in);
+    for (auto* c : {&t.dCp, &t.dH, &t.dS, &t.dG})
+      for (double& v : *c) v *= scale;
+    PropertiesResult out = result(std::move(t), in);
+    out.units = units ? *units : nativeUnits();
+    return out;
+  }
+
+  // "cal" or "J": the unit of the reaction's data.
+  std::string nativeUnits() const { return tables_.unit == EnergyUnit::Joule ? "J" : "cal"; }
+
+  // The factor from the reaction's energies to the asked unit.
+  double energyScale(const std::optional<std::string>& units) const {
+    if (!units || *units == nativeUnits()) return 1.0;
+    constexpr double kJoulesPerCalorie = 4.184;
+    if (*units == "J") return kJoulesPerCalorie;
+    if (*units == "cal") return 1 / kJoulesPerCalorie;
+    invalid("units: \"cal\" or \"J\", not \"" + *units + "\"");
   }
 
   py::array teq(py::handle P, const std::pair<double, double>& range, py::handle lnK, py::handle xco2,
@@ -321,13 +344,15 @@ Example:
            py::arg("species"), py::kw_only(), py::arg("water") = py::none(), py::arg("db") = py::none(),
            py::arg("dataset") = py::none(), py::arg("title") = py::none())
       .def("properties", &PyReaction::properties, py::arg("T"), py::arg("P"), py::kw_only(), py::arg("threads") = 1,
-           py::arg("progress") = false,
+           py::arg("progress") = false, py::arg("units") = py::none(),
            R"(The reaction's properties at T (deg C) and P (bar), broadcast as numpy does.
 
 Returns a read-only mapping of float64 arrays: T, P, dCp (cal/K), dH (cal),
 dS (cal/K), dG (cal), lnK, logK (ln K / 2.303), dV (cm3/mol), and
 water_fugacity (bars) with liquid water, fugacity_coefficients (one column
 per gas, in the order of .gases) with gases; .notes says why a point is NaN.
+units="J" or "cal" chooses the unit of the energies (None: the database's,
+J for a dataset's reaction); the result's .units says which.
 Each point is evaluated as the program evaluates P-T pairs given one by one,
 in the order given. threads=N (1 to 4 times the processors, at least 64
 allowed) computes N contiguous parts in parallel, bit for bit the serial
@@ -367,6 +392,7 @@ Example:
       .def_property_readonly("species", &PyReaction::species, "[(Species, coefficient), ...] in the order given")
       .def_property_readonly("gases", &PyReaction::gases, "the gases (Species) in the order of fugacity_coefficients")
       .def_property_readonly("water", &PyReaction::water, "the coefficient of liquid water, or None")
+      .def_property_readonly("units", &PyReaction::nativeUnits, "the unit of its data's energies: \"cal\" (the shipped database) or \"J\" (a dataset)")
       .def_property_readonly("title", &PyReaction::title, "the title (at most 80 characters): the equation unless given")
       .def_property_readonly("db", &PyReaction::database, "the Database the species come from")
       .def_property_readonly("shows_logK", &PyReaction::showsLogK,

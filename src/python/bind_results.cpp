@@ -124,10 +124,11 @@ Table table(const PropertiesResult& r) {
   };
   add("P_bar", lookup(r, "P"));
   add("T_C", lookup(r, "T"));
-  add("dCp_cal_per_K", lookup(r, "dCp"));
-  add("dH_cal", lookup(r, "dH"));
-  add("dS_cal_per_K", lookup(r, "dS"));
-  add("dG_cal", lookup(r, "dG"));
+  const std::string u = r.units.empty() ? "cal" : r.units;
+  add("dCp_" + u + "_per_K", lookup(r, "dCp"));
+  add("dH_" + u, lookup(r, "dH"));
+  add("dS_" + u + "_per_K", lookup(r, "dS"));
+  add("dG_" + u, lookup(r, "dG"));
   if (r.csv.logK) add("logK", lookup(r, "logK"));
   else add("lnK", lookup(r, "lnK"));
   add("dV_cm3", lookup(r, "dV"));
@@ -295,8 +296,10 @@ void bindResults(py::module_& m) {
   py::class_<PropertiesResult>(m, "Properties", R"(What Reaction.properties returns: a read-only mapping of float64 arrays
 of the shape of the points, T (deg C), P (bar), dCp (cal/K), dH (cal),
 dS (cal/K), dG (cal), lnK, logK, dV (cm3/mol), water_fugacity (bars, with
-liquid water) and fugacity_coefficients (with gases); .notes, a list of
-(index, text); .to_csv(path) and .to_pandas() for the command line's table.
+liquid water) and fugacity_coefficients (with gases); .units, the unit of
+the energies ("cal", or "J" for a dataset's reaction or units="J"); .notes,
+a list of (index, text); .to_csv(path) and .to_pandas() for the command
+line's table (its headers name the unit: dG_cal or dG_J).
 
 Example:
     >>> p = kwolan.Reaction("KYANITE = SILLIMANITE").properties(T=[300, 400, 500], P=2000)
@@ -332,6 +335,7 @@ Example:
              return fallback;
            },
            py::arg("key"), py::arg("default") = py::none())
+      .def_readonly("units", &PropertiesResult::units, "the unit of dCp, dH, dS, dG: \"cal\" or \"J\"")
       .def_readonly("notes", &PropertiesResult::notes,
                     "[(index, text), ...]: why a point is NaN, and what the models noted there; index is a "
                     "tuple into the shape of the columns")

@@ -11,16 +11,19 @@
 #include <vector>
 
 #include "database/catalog.h"
+#include "datasets/dataset.h"
 #include "python/points.h"
 
 namespace kw::python {
 
 namespace py = pybind11;
 
-// A species database as read from its file.
+// A species database as read from its file, or an internally consistent
+// dataset by name ("hp62", ..., "berman"; `dataset` then set).
 struct Database {
   db::Catalog catalog;
   std::string path;
+  std::shared_ptr<const datasets::Dataset> dataset;
 };
 
 // The shipped database, read once (see database_path.h for where it is
@@ -56,6 +59,7 @@ py::list noteList(const std::vector<PointNote>& notes, const std::vector<py::ssi
 // a fixed order, with the notes beside it.
 struct PropertiesResult {
   std::vector<std::pair<std::string, py::object>> columns;
+  std::string units;  // of the energies: "cal" or "J"
   py::list notes;
   // what the command line's CSV table of these points holds
   struct Csv {
