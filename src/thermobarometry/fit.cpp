@@ -364,7 +364,15 @@ Diagnostic leaveOneOut(const EndMemberSource& source, const Assemblage& assembla
     o.startP = full.P;
     o.startT = full.T;
     try {
-      row.estimate = fitAssemblage(source, rest, o);
+      const std::vector<Reaction> reactions = independentReactions(source, rest.endMembers);
+      const std::size_t unknowns = (o.P ? 0 : 1) + (o.T ? 0 : 1) + (o.fittedActivity ? 1 : 0);
+      if (reactions.size() < unknowns) {
+        row.why = "leaves " + std::to_string(reactions.size()) + " reaction" + (reactions.size() == 1 ? "" : "s") +
+                  " for " + std::to_string(unknowns) + " unknown" + (unknowns == 1 ? "" : "s");
+        d.rows.push_back(std::move(row));
+        continue;
+      }
+      row.estimate = fitReactions(source, rest, reactions, o);
       row.determined = true;
       if (row.estimate.dof > 0) best = std::min(best, row.estimate.sigmaFit);
     } catch (const InputError& e) {

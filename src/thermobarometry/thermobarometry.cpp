@@ -27,8 +27,4 @@ Outcome estimate(const EndMemberSource& source, const Request& request) {
   return out;
 }
 
-std::unique_ptr<EndMemberSource> openDataset(const std::string& name) {
-  throw InputError("dataset \"" + name + "\" is not available");
-}
-
 }  // namespace kw::thermobarometry

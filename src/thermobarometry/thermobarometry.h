@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "thermobarometry/activities.h"
 #include "thermobarometry/fit.h"
@@ -33,8 +34,9 @@ struct Outcome {
 Outcome estimate(const EndMemberSource& source, const Request& request);
 
 // The dataset of that name ("hp62", "hp633", ...), with its enthalpy
-// covariance where the dataset publishes one. InputError naming it when
-// there is no such dataset or its files cannot be read.
-std::unique_ptr<EndMemberSource> openDataset(const std::string& name);
+// covariance where the dataset publishes one, from the first of
+// `directories` that holds it (the installed ones when empty). InputError
+// naming it when there is no such dataset or its files cannot be read.
+std::unique_ptr<EndMemberSource> openDataset(const std::string& name, const std::vector<std::string>& directories = {});
 
 }  // namespace kw::thermobarometry
