@@ -4,6 +4,7 @@
 // each curve is stable, the invariant points where curves cross, and the
 // fields with the phases stable in them.
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,6 +74,10 @@ struct Diagram {
   std::vector<InvariantPoint> invariants;
   std::vector<Field> fields;
   std::vector<ModelBoundary> boundaries;
+  // A T-XCO2 section at this pressure (bar): the P of every point, of the
+  // window, of the fields and the boundaries is then the CO2 fraction of
+  // the fluid.
+  std::optional<double> isobar;
 };
 
 struct BuildOptions {

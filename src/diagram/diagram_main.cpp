@@ -28,6 +28,7 @@ namespace kw::diagram {
 const char* helpText() {
   return "Usage: kwolan diagram --phases A,B,C [--P PMIN:PMAX] [--T TMIN:TMAX] [-o FIGURE] [--csv FILE]\n"
          "                      [--xco2 X] [--grid N] [--database FILE] [--force]\n"
+         "                      [--stable-only | --metastable] [--metastable-points]\n"
          "\n"
          "The P-T phase diagram of the phases: every univariant reaction among them\n"
          "(from their formulas, smallest integer coefficients), the curves where each\n"
@@ -53,6 +54,13 @@ const char* helpText() {
          "                   looks for it: the working directory, $KWOLAN_LIB, the\n"
          "                   installed data directory)\n"
          "  --force          replace the files of -o and --csv when they exist\n"
+         "  --stable-only    the figure draws the stable halves of the curves and the\n"
+         "                   stable invariant points only (so it does by default when more\n"
+         "                   than 12 reactions have curves, and says so)\n"
+         "  --metastable     the figure draws the metastable halves however many\n"
+         "                   reactions there are\n"
+         "  --metastable-points  the figure marks the metastable invariant points too,\n"
+         "                   hollow\n"
          "\n"
          "Without -o and --csv the reactions and invariant points are listed only.\n"
          "Exit status: 0 done, 1 a file cannot be opened or exists, 2 unusable command line or\n"
@@ -102,8 +110,9 @@ void summary(const Diagram& d, std::ostream& out) {
   }
   out << d.invariants.size() << " invariant point" << (d.invariants.size() == 1 ? "" : "s") << (d.invariants.empty() ? "" : ":") << "\n";
   char line[96];
-  for (const InvariantPoint& ip : d.invariants) {
-    std::snprintf(line, sizeof line, "  %.2f C  %.1f bar  %s ", ip.T, ip.P, ip.stable ? "stable    " : "metastable");
+  for (std::size_t i = 0; i < d.invariants.size(); ++i) {
+    const InvariantPoint& ip = d.invariants[i];
+    std::snprintf(line, sizeof line, "  I%zu  %.2f C  %.1f bar  %s ", i + 1, ip.T, ip.P, ip.stable ? "stable    " : "metastable");
     out << line;
     for (std::size_t i = 0; i < ip.phases.size(); ++i) out << (i ? " + " : " ") << d.system.phases[ip.phases[i]].name;
     out << "\n";
@@ -134,13 +143,13 @@ int write(const Options& o, const Diagram& d, Outputs& files, std::ostream& out,
   for (const ModelBoundary& b : d.boundaries) err << "kwolan diagram: " << boundaryText(d, b) << "\n";
   try {
     if (files.figure) {
-      std::string note;
+      FigureOptions fo = o.figureOptions;
       if (o.xco2) {
         std::ostringstream s;
         s << "CO2-H2O fluid of XCO2 " << *o.xco2;
-        note = s.str();
+        fo.note = s.str();
       }
-      drawFigure(d, *files.figure, *figureFormat(o.figure), note);
+      drawFigure(d, *files.figure, *figureFormat(o.figure), fo);
     }
     if (files.csv) {
       files.csv->write(csvTable(d));

@@ -259,8 +259,17 @@ std::vector<Field> fieldRegions(const ChemicalSystem& system, const Grid& grid,
       if (a + 1 < n && b + 1 < n) d = std::min(d, dist[pixel(a + 1, b + 1)] + 4);
       if (a > 0 && b + 1 < n) d = std::min(d, dist[pixel(a - 1, b + 1)] + 4);
     }
+  // the pieces of one set of assemblages are one field, labelled once (a
+  // thin field comes apart into pieces where it is thinner than a pixel)
+  std::vector<std::vector<std::size_t>> fields;
+  std::vector<int> fieldOfKind(setOf.size(), -1);
+  for (const std::vector<std::size_t>& m : members) {
+    int& f = fieldOfKind[static_cast<std::size_t>(kind[m.front()])];
+    if (f < 0) f = static_cast<int>(fields.size()), fields.emplace_back();
+    fields[static_cast<std::size_t>(f)].insert(fields[static_cast<std::size_t>(f)].end(), m.begin(), m.end());
+  }
   std::vector<Field> out;
-  for (std::vector<std::size_t>& m : members) {
+  for (std::vector<std::size_t>& m : fields) {
     std::stable_sort(m.begin(), m.end(), [&](std::size_t x, std::size_t y) { return dist[x] > dist[y]; });
     Field f;
     f.assemblages = *setOf[static_cast<std::size_t>(kind[m.front()])];

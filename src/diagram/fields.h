@@ -41,7 +41,7 @@ class LowerHull {
 // model has no value); G between the nodes is interpolated where it is
 // nearly linear, else taken from `energies`. The fields of
 // a raster of n x n pixels over the window, each with its label spots;
-// every field however thin (a pixel), a connected one once.
+// every field however thin (a pixel), once (its pieces together).
 std::vector<Field> fieldRegions(const ChemicalSystem& system, const Grid& grid,
                                       const std::vector<std::vector<double>>& G, PhaseEnergies& energies,
                                       double tolerance, int n);

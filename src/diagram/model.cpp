@@ -38,11 +38,11 @@ const db::Species* lookUp(const db::Catalog& catalog, const std::string& name) {
 
 Phase phaseOf(const db::Catalog& catalog, const std::string& name, bool fluid) {
   const std::string u = upper(name);
-  if (u == "H2O" && !fluid) return {"H2O", "H2O", PhaseSource::Water, 0};
+  if (u == "H2O" && !fluid) return {"H2O", "H2O", PhaseSource::Water, 0, ""};
   const db::Species* s = u == "H2O" ? catalog.byIndex(kSteam) : u == "CO2" ? catalog.byIndex(kCO2) : lookUp(catalog, name);
   if (!s) throw DiagramError("unknown phase " + name + " (closest: " + closest(catalog, name) + ")");
   if (s->kind == db::Kind::Aqueous) throw DiagramError(name + " is an aqueous species, not a phase");
-  Phase p{u == "H2O" || u == "CO2" ? u : s->name, s->formula, PhaseSource::Mineral, s->index};
+  Phase p{u == "H2O" || u == "CO2" ? u : s->name, s->formula, PhaseSource::Mineral, s->index, ""};
   if (s->kind == db::Kind::Gas) {
     p.source = PhaseSource::Gas;
     if (fluid && s->index == kSteam) p.source = PhaseSource::FluidH2O;

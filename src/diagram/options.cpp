@@ -112,6 +112,14 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.database = value();
     } else if (a == "--force") {
       o.force = true;
+    } else if (a == "--stable-only" || a == "--metastable") {
+      using M = FigureOptions::Metastable;
+      const M m = a == "--stable-only" ? M::Leave : M::Draw;
+      if (o.figureOptions.metastable != M::Auto && o.figureOptions.metastable != m)
+        throw OptionError("--stable-only and --metastable exclude each other");
+      o.figureOptions.metastable = m;
+    } else if (a == "--metastable-points") {
+      o.figureOptions.metastablePoints = true;
     } else {
       throw OptionError("unknown option " + a + " (kwolan diagram --help lists them)");
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diagram/contour.h"
+#include "diagram/output.h"
 
 namespace kw::diagram {
 
@@ -25,6 +26,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool force = false;  // replace existing files of -o and --csv
+  FigureOptions figureOptions;
 };
 
 // The highest pressure (bar) and temperature (C) of a window: those the

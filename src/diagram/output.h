@@ -18,9 +18,20 @@ enum class FigureFormat { Svg, Png, Pdf };
 // From the extension of the file name (.svg, .png, .pdf, any case).
 std::optional<FigureFormat> figureFormat(const std::string& path);
 
+// What the figure draws besides the stable curves.
+struct FigureOptions {
+  std::string note;  // a line under the title (the fluid, for example)
+  // The metastable halves of the curves: drawn up to kMostMetastable
+  // reactions with curves (Auto), always (Draw), never (Leave: the stable
+  // halves and stable invariant points only).
+  enum class Metastable { Auto, Draw, Leave } metastable = Metastable::Auto;
+  bool metastablePoints = false;  // the metastable invariant points too, hollow
+};
+
+constexpr std::size_t kMostMetastable = 12;
+
 // Draws the diagram into the file with PLplot (file.commit() puts it in
-// place). `note` is a line under the title (the fluid, for example). Throws
-// std::runtime_error when PLplot lacks the device.
-void drawFigure(const Diagram& d, fio::StagedFile& file, FigureFormat format, const std::string& note = "");
+// place). Throws std::runtime_error when PLplot lacks the device.
+void drawFigure(const Diagram& d, fio::StagedFile& file, FigureFormat format, const FigureOptions& options = {});
 
 }  // namespace kw::diagram

@@ -23,6 +23,7 @@ struct Phase {
   std::string formula;  // as the database writes it
   PhaseSource source = PhaseSource::Mineral;
   int index = 0;        // database index number; 0 for liquid water
+  std::string abbreviation;  // the dataset's short name for figures, when it has one
 };
 
 struct ChemicalSystem {

@@ -70,7 +70,7 @@ py::dict result(const diagram::Diagram& d) {
     for (int side = 0; side < 2; ++side)
       for (std::size_t i = 0; i < u.phases.size(); ++i)
         if ((u.coef[i] < 0) == (side == 0)) coef[py::str(d.system.phases[u.phases[i]].name)] = u.coef[i];
-    reactions.append(py::dict(py::arg("text") = d.reactionTexts[r], py::arg("phases") = coef));
+    reactions.append(py::dict(py::arg("number") = r + 1, py::arg("text") = d.reactionTexts[r], py::arg("phases") = coef));
   }
 
   py::list curves;
@@ -89,9 +89,11 @@ py::dict result(const diagram::Diagram& d) {
   }
 
   py::list invariants;
-  for (const diagram::InvariantPoint& ip : d.invariants)
-    invariants.append(py::dict(py::arg("P") = ip.P, py::arg("T") = ip.T, py::arg("phases") = names(d, ip.phases),
+  for (std::size_t i = 0; i < d.invariants.size(); ++i) {
+    const diagram::InvariantPoint& ip = d.invariants[i];
+    invariants.append(py::dict(py::arg("number") = i + 1, py::arg("P") = ip.P, py::arg("T") = ip.T, py::arg("phases") = names(d, ip.phases),
                                py::arg("reactions") = ip.reactions, py::arg("stable") = ip.stable));
+  }
 
   py::list fields;
   for (const diagram::Field& f : d.fields) {
@@ -169,12 +171,14 @@ void bindDiagram(py::module_& m) {
         "along each axis on which the curves are traced (81 when None, 3 to 1001).\n\n"
         "The result:\n"
         "  'phases'     the phases' names, in the order given\n"
-        "  'reactions'  [{'text': 'KYANITE = SILLIMANITE', 'phases': {'KYANITE': -1, 'SILLIMANITE': 1}}, ...]:\n"
-        "               smallest integer coefficients, negative on the left (low-temperature) side\n"
+        "  'reactions'  [{'number': 2, 'text': 'KYANITE = SILLIMANITE', 'phases': {'KYANITE': -1, 'SILLIMANITE': 1}},\n"
+        "               ...]: smallest integer coefficients, negative on the left (low-temperature) side;\n"
+        "               'number' as the console, the CSV and the figure number it (its position + 1)\n"
         "  'curves'     [{'reaction': i, 'P': array, 'T': array, 'stable': bool array, 'invariant': bool array}]:\n"
         "               the connected pieces of the curves, points in order along each piece, i the index\n"
         "               into 'reactions'; 'invariant' marks the invariant points put into the piece\n"
-        "  'invariants' [{'P': bar, 'T': deg C, 'phases': [names], 'reactions': [i, ...], 'stable': bool}]\n"
+        "  'invariants' [{'number': n, 'P': bar, 'T': deg C, 'phases': [names], 'reactions': [i, ...],\n"
+        "               'stable': bool}]: 'reactions' by position in 'reactions'; the figure marks it In\n"
         "  'fields'     [{'P': bar, 'T': deg C, 'assemblages': [[names], ...]}]: a point inside each field\n"
         "               and its stable assemblages\n"
         "  'boundaries' [{'phase': name, 'reactions': [i, ...], 'P': array, 'T': array, 'text': str}]: where the\n"

@@ -34,7 +34,7 @@ TEST(DiagramCommand, WritesTheFigureAndTheTable) {
                      "--csv", csv});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_NE(r.out.find("1 invariant point:\n  501.22 C"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 invariant point:\n  I1  501.22 C"), std::string::npos) << r.out;
   std::ifstream f(csv);
   std::string header, first;
   std::getline(f, header);

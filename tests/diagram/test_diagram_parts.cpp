@@ -19,7 +19,7 @@ namespace {
 
 ChemicalSystem systemOf(const std::vector<std::pair<std::string, std::string>>& phases) {
   std::vector<Phase> p;
-  for (const auto& [name, formula] : phases) p.push_back({name, formula, PhaseSource::Mineral, 0});
+  for (const auto& [name, formula] : phases) p.push_back({name, formula, PhaseSource::Mineral, 0, ""});
   return makeSystem(p);
 }
 

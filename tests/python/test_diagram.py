@@ -34,6 +34,7 @@ def test_al2sio5_has_three_reactions_and_one_stable_invariant_point(al2sio5):
     assert [r["text"] for r in al2sio5["reactions"]] == [
         "KYANITE = ANDALUSITE", "KYANITE = SILLIMANITE", "ANDALUSITE = SILLIMANITE"]
     assert al2sio5["reactions"][1]["phases"] == {"KYANITE": -1, "SILLIMANITE": 1}
+    assert [r["number"] for r in al2sio5["reactions"]] == [1, 2, 3]
     assert all(type(c) is int for r in al2sio5["reactions"] for c in r["phases"].values())
     [ip] = al2sio5["invariants"]
     assert ip["stable"] is True
@@ -53,6 +54,8 @@ def test_al2sio5_invariant_point_is_the_programs(al2sio5, kwolan_binary):
     assert abs(ip["P"] - float(inv["P_bar"])) <= 1
     assert inv["stable"] == "1"
     assert [r["text"] for r in rows if r["record"] == "reaction"] == [r["text"] for r in al2sio5["reactions"]]
+    assert [int(r["number"]) for r in rows if r["record"] == "reaction"] == [r["number"] for r in al2sio5["reactions"]]
+    assert int(inv["number"]) == ip["number"] == 1
     # the curve points, piece by piece, as the program writes them
     points = [r for r in rows if r["record"] == "curve"]
     assert len(points) == sum(len(c["P"]) for c in al2sio5["curves"])

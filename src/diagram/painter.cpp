@@ -1,0 +1,612 @@
+#include "diagram/painter.h"
+
+#include <plstream.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace kw::diagram::figure {
+
+namespace {
+
+constexpr PLINT kText = 1, kGrid = 2, kFieldInk = 3, kLimitInk = 4, kInk = 15;
+constexpr double kPlotHeight = 225, kLeftMargin = 30, kBottomMargin = 26, kLegendWidth = 128;
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb colour(std::size_t i) {
+  static constexpr std::array<Rgb, 10> kPalette{{{31, 119, 180},
+                                                 {214, 39, 40},
+                                                 {44, 160, 44},
+                                                 {255, 127, 14},
+                                                 {148, 103, 189},
+                                                 {140, 86, 75},
+                                                 {227, 119, 194},
+                                                 {23, 190, 207},
+                                                 {188, 189, 34},
+                                                 {64, 64, 64}}};
+  const Rgb c = kPalette[i % kPalette.size()];
+  const int shade = static_cast<int>((i / kPalette.size()) % 3) * 45;  // later rounds darker
+  return {std::max(0, c.r - shade), std::max(0, c.g - shade), std::max(0, c.b - shade)};
+}
+
+bool isFluid(const Phase& p) { return p.source != PhaseSource::Mineral; }
+
+// The dataset's abbreviation, else "Forsterite" from FORSTERITE; names
+// with digits (H2O) as written.
+std::string displayName(const Phase& p) {
+  if (!p.abbreviation.empty()) return p.abbreviation;
+  const std::string& name = p.name;
+  if (std::any_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return name;
+  std::string s = name;
+  for (std::size_t i = 1; i < s.size(); ++i)
+    if (std::isalpha(static_cast<unsigned char>(s[i - 1])))
+      s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+  return s;
+}
+
+std::string reactionLabel(const Diagram& d, std::size_t r) {
+  const UnivariantReaction& u = d.reactions[r];
+  auto side = [&](int sign) {
+    std::string s;
+    for (std::size_t i = 0; i < u.phases.size(); ++i) {
+      const std::int64_t c = u.coef[i] * sign;
+      if (c <= 0) continue;
+      s += (s.empty() ? "" : " + ") + (c != 1 ? std::to_string(c) + " " : std::string()) +
+           displayName(d.system.phases[u.phases[i]]);
+    }
+    return s;
+  };
+  return side(-1) + " = " + side(1);
+}
+
+// The lines of a field's label: with a fluid, the assemblages with the
+// fluid, the fluid left out (the figure's note says so).
+std::vector<std::string> fieldLines(const Diagram& d, const Field& f) {
+  const bool fluid = std::any_of(d.system.phases.begin(), d.system.phases.end(), isFluid);
+  std::vector<std::string> out;
+  for (int pass = 0; pass < 2 && out.empty(); ++pass)
+    for (const auto& a : f.assemblages) {
+      const bool withFluid = std::any_of(a.begin(), a.end(), [&](std::size_t k) { return isFluid(d.system.phases[k]); });
+      if (pass == 0 && fluid && !withFluid) continue;
+      std::string line;
+      for (std::size_t k : a) {
+        if (pass == 0 && fluid && isFluid(d.system.phases[k]) && a.size() > 1) continue;
+        line += (line.empty() ? "" : " + ") + displayName(d.system.phases[k]);
+      }
+      out.push_back(line);
+    }
+  return out;
+}
+
+// Width of a text in mm (the advances of the sans-serif font of the cairo
+// devices, measured on its renderings).
+double textWidth(const std::string& t, double scale) {
+  double em = 0;
+  for (char c : t) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    em += std::isupper(u) ? 0.92 : std::islower(u) ? 0.76 : std::isdigit(u) ? 0.83 : c == ' ' ? 0.42 : 0.76;
+  }
+  return em * kCharMm * scale;
+}
+
+// The text in lines no wider than `width`, broken after the separator.
+std::vector<std::string> wrap(const std::string& text, double width, double scale, const std::string& sep,
+                              const std::string& indent = "") {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(sep, start);
+    end = end == std::string::npos ? text.size() : end + sep.size();
+    const std::string piece = text.substr(start, end - start);
+    if (!line.empty() && textWidth(line + piece, scale) > width) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      lines.push_back(line);
+      line = indent;
+    }
+    line += piece;
+    start = end;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+struct Mapping {
+  const Window& w;
+  Box plot;
+  double x(double T) const { return plot.x0 + (T - w.Tmin) / (w.Tmax - w.Tmin) * (plot.x1 - plot.x0); }
+  double y(double P) const { return plot.y0 + (P - w.Pmin) / (w.Pmax - w.Pmin) * (plot.y1 - plot.y0); }
+};
+
+bool segmentDrawn(const CurvePoint& a, const CurvePoint& b, bool metastable) { return (a.stable && b.stable) || metastable; }
+
+void chooseReactions(const Diagram& d, const FigureOptions& o, Plan& p) {
+  std::vector<bool> any(d.reactions.size(), false), stable(d.reactions.size(), false);
+  for (const Curve& c : d.curves) {
+    any[c.reaction] = true;
+    for (std::size_t i = 0; i + 1 < c.points.size(); ++i)
+      stable[c.reaction] = stable[c.reaction] || (c.points[i].stable && c.points[i + 1].stable);
+  }
+  const std::size_t withCurves = static_cast<std::size_t>(std::count(any.begin(), any.end(), true));
+  p.metastable = o.metastable == FigureOptions::Metastable::Draw ||
+                 (o.metastable == FigureOptions::Metastable::Auto && withCurves <= kMostMetastable);
+  for (std::size_t r = 0; r < d.reactions.size(); ++r)
+    if (p.metastable ? any[r] : stable[r]) p.drawn.push_back(r);
+  for (std::size_t i = 0; i < d.invariants.size(); ++i)
+    if (d.invariants[i].stable || (o.metastablePoints && p.metastable)) p.points.push_back(i);
+  std::string n = p.metastable ? "solid: stable, dashed: metastable" : "the stable halves of the curves";
+  n += o.metastablePoints && p.metastable ? "; invariant points: stable filled, metastable hollow"
+                                          : "; dots: stable invariant points";
+  if (std::any_of(d.system.phases.begin(), d.system.phases.end(), isFluid)) n += "; fields: the assemblages with the fluid";
+  if (!d.boundaries.empty()) n += "; grey: model limits";
+  if (!o.note.empty()) n += "; " + o.note;
+  if (!p.metastable && o.metastable == FigureOptions::Metastable::Auto)
+    n += "; the metastable halves of the " + std::to_string(withCurves) +
+         " reactions with curves are left out (--metastable draws them)";
+  p.notes = wrap(n, p.W - 40, 0.85, "; ");
+  std::string t;
+  for (const Phase& ph : d.system.phases) t += (t.empty() ? "" : ", ") + displayName(ph);
+  if (d.isobar) t += " at " + std::to_string(static_cast<long>(std::lround(*d.isobar))) + " bar";
+  p.title = wrap(t, p.W - 40, 1.25, ", ");
+}
+
+// The page: the title and notes on top, the plot, the legend beside it when
+// its lines fit there (or as `forceBeside` says), else in columns under it.
+bool layOut(Plan& p, std::size_t keys, const std::vector<std::string>& keyTexts, int forceBeside = -1) {
+  p.entries.resize(p.drawn.size() + keys);
+  p.entryColour.resize(p.drawn.size());
+  p.entryColour.resize(p.drawn.size() + keys, -1);
+  for (std::size_t k = 0; k < keys; ++k) p.entries[p.drawn.size() + k] = wrap(keyTexts[k], kLegendWidth - 14, p.legendScale, "; ", "   ");
+  std::size_t lines = 0;
+  for (const auto& e : p.entries) lines += e.size();
+  const double top = 6 + static_cast<double>(p.title.size()) * 1.25 * kCharMm * 1.55 +
+                     static_cast<double>(p.notes.size()) * 0.85 * kCharMm * 1.55 + 6;
+  const double pitch = 1.7 * kCharMm * p.legendScale;
+  const bool beside = forceBeside >= 0 ? forceBeside == 1 : static_cast<double>(lines) * pitch <= kPlotHeight + kBottomMargin - 8;
+  double legendHeight = 0;
+  if (beside) {
+    p.columns = 1;
+    p.plot = {kLeftMargin, 0, p.W - kLegendWidth - 12, kPlotHeight};
+  } else {
+    p.columns = std::max(1, static_cast<int>((p.W - 8) / kLegendWidth));
+    std::size_t rows = 0, perColumn = (lines + static_cast<std::size_t>(p.columns) - 1) / static_cast<std::size_t>(p.columns);
+    // whole entries to a column
+    std::size_t col = 0, used = 0;
+    for (const auto& e : p.entries) {
+      if (used > 0 && used + e.size() > perColumn + 1) ++col, used = 0;
+      used += e.size();
+      rows = std::max(rows, used);
+    }
+    if (col + 1 > static_cast<std::size_t>(p.columns)) rows += (col + 1 - static_cast<std::size_t>(p.columns)) * perColumn;
+    legendHeight = static_cast<double>(rows) * pitch + 6;
+    p.plot = {kLeftMargin, 0, p.W - 12, kPlotHeight};
+  }
+  p.H = top + kPlotHeight + kBottomMargin + legendHeight;
+  p.heightPixels = static_cast<int>(std::ceil(p.H / kMmPerPixel));
+  p.H = p.heightPixels * kMmPerPixel;
+  p.plot.y1 = p.H - top;
+  p.plot.y0 = p.plot.y1 - kPlotHeight;
+  if (beside) {
+    p.legend = {p.plot.x1 + 8, p.plot.y0 - kBottomMargin + 8, p.W - 2, p.plot.y1};
+  } else {
+    p.legend = {4, 2, p.W - 4, p.plot.y0 - kBottomMargin + 4};
+  }
+  return beside;
+}
+
+// The place of every label, in free space where there is any.
+class Placer {
+ public:
+  Placer(const Diagram& d, Plan& p) : d_(d), p_(p), map_{d.window, p.plot}, space_(Box{p.plot.x0 + 0.6, p.plot.y0 + 0.6, p.plot.x1 - 0.6, p.plot.y1 - 0.6}) {}
+
+  std::vector<std::string> run() {
+    for (std::size_t ci = 0; ci < d_.curves.size(); ++ci) {
+      const Curve& c = d_.curves[ci];
+      for (std::size_t i = 0; i + 1 < c.points.size(); ++i)
+        if (segmentDrawn(c.points[i], c.points[i + 1], p_.metastable))
+          space_.addLine(map_.x(c.points[i].T), map_.y(c.points[i].P), map_.x(c.points[i + 1].T),
+                         map_.y(c.points[i + 1].P), static_cast<int>(ci));
+    }
+    for (const ModelBoundary& b : d_.boundaries)
+      for (const auto& piece : b.pieces)
+        for (std::size_t i = 0; i + 1 < piece.size(); ++i)
+          space_.addLine(map_.x(piece[i].T), map_.y(piece[i].P), map_.x(piece[i + 1].T), map_.y(piece[i + 1].P), -2);
+    for (std::size_t i : p_.points) {
+      const InvariantPoint& ip = d_.invariants[i];
+      space_.addLabel(Box::around(map_.x(ip.T), map_.y(ip.P), 2.4, 2.4));
+    }
+    for (std::size_t i : p_.points) pointLabel(i);
+    curveLabels();
+    return fieldLabels();
+  }
+
+ private:
+  bool put(const Box& b, bool lines, int except) {
+    if (!space_.free(b, lines, except)) return false;
+    space_.addLabel(b);
+    return true;
+  }
+
+  void pointLabel(std::size_t i) {
+    const InvariantPoint& ip = d_.invariants[i];
+    const std::string t = "I" + std::to_string(i + 1);
+    const double s = 0.68, w = textWidth(t, s) + 0.4, h = kCharMm * s * 1.1;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int k = 0; k < 8; ++k) {
+        const double a = std::numbers::pi / 4 * k + std::numbers::pi / 8, r = 2.0 + std::max(w, h) / 2;
+        const double x = map_.x(ip.T) + r * std::cos(a), y = map_.y(ip.P) + r * std::sin(a);
+        if (put(Box::around(x, y, w, h), pass == 0, -1)) {
+          p_.labels.push_back({x, y, s, t, -1});
+          return;
+        }
+      }
+  }
+
+  // Runs of drawn segments of each curve: a label at the middle of each run
+  // long enough, else of the reaction's longest run, beside the curve.
+  void curveLabels() {
+    struct Run {
+      std::size_t curve, from, to;
+      double length;
+    };
+    std::vector<std::vector<Run>> runs(d_.reactions.size());
+    for (std::size_t ci = 0; ci < d_.curves.size(); ++ci) {
+      const Curve& c = d_.curves[ci];
+      for (std::size_t i = 0; i + 1 < c.points.size();) {
+        if (!segmentDrawn(c.points[i], c.points[i + 1], p_.metastable)) {
+          ++i;
+          continue;
+        }
+        std::size_t j = i;
+        double len = 0;
+        while (j + 1 < c.points.size() && segmentDrawn(c.points[j], c.points[j + 1], p_.metastable)) {
+          len += std::hypot(map_.x(c.points[j + 1].T) - map_.x(c.points[j].T), map_.y(c.points[j + 1].P) - map_.y(c.points[j].P));
+          ++j;
+        }
+        runs[c.reaction].push_back({ci, i, j, len});
+        i = j;
+      }
+    }
+    for (std::size_t r : p_.drawn) {
+      auto& rr = runs[r];
+      std::sort(rr.begin(), rr.end(), [](const Run& a, const Run& b) { return a.length > b.length; });
+      bool any = false;
+      for (std::size_t k = 0; k < rr.size(); ++k)
+        if (rr[k].length >= 15 || (k == 0)) any = label(r, rr[k].curve, rr[k].from, rr[k].to, rr[k].length, false) || any;
+      if (!any && !rr.empty()) label(r, rr[0].curve, rr[0].from, rr[0].to, rr[0].length, true);
+    }
+  }
+
+  bool label(std::size_t r, std::size_t ci, std::size_t from, std::size_t to, double length, bool relaxed) {
+    const Curve& c = d_.curves[ci];
+    const std::string t = std::to_string(r + 1);
+    const double s = 0.8, w = textWidth(t, s) + 0.6, h = kCharMm * s * 1.05;
+    std::vector<double> along{0.5};
+    for (double f = 0.05; f < 0.5; f += 0.05) along.push_back(0.5 - f), along.push_back(0.5 + f);
+    for (int pass = relaxed ? 1 : 0; pass < (relaxed ? 3 : 1); ++pass)
+      for (double f : along) {
+        // the point at the fraction f of the run's length
+        double goal = f * length, acc = 0;
+        for (std::size_t i = from; i < to; ++i) {
+          const double xa = map_.x(c.points[i].T), ya = map_.y(c.points[i].P);
+          const double xb = map_.x(c.points[i + 1].T), yb = map_.y(c.points[i + 1].P);
+          const double seg = std::hypot(xb - xa, yb - ya);
+          if (acc + seg < goal && i + 1 < to) {
+            acc += seg;
+            continue;
+          }
+          const double u = seg > 0 ? std::clamp((goal - acc) / seg, 0.0, 1.0) : 0.0;
+          const double x = xa + u * (xb - xa), y = ya + u * (yb - ya);
+          const double nx = seg > 0 ? -(yb - ya) / seg : 0, ny = seg > 0 ? (xb - xa) / seg : 1;
+          const double off = 0.9 + 0.5 * std::fabs(nx) * w + 0.5 * std::fabs(ny) * h;
+          for (double side : {1.0, -1.0}) {
+            const double cx = x + side * nx * off, cy = y + side * ny * off;
+            if (put(Box::around(cx, cy, w, h), pass == 0, pass == 1 ? static_cast<int>(ci) : -1)) {
+              p_.labels.push_back({cx, cy, s, t, static_cast<int>(r)});
+              return true;
+            }
+          }
+          break;
+        }
+      }
+    return false;
+  }
+
+  // Each field's label inside it, the largest font that fits; a letter,
+  // explained under the legend, where none does.
+  std::vector<std::string> fieldLabels() {
+    std::vector<std::size_t> order(d_.fields.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto room = [&](std::size_t i) { return d_.fields[i].spots.empty() ? 0.0 : d_.fields[i].spots.front().room; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return room(a) > room(b); });
+    std::vector<std::string> keys;
+    for (std::size_t i : order) {
+      const Field& f = d_.fields[i];
+      std::vector<std::string> lines = fieldLines(d_, f);
+      if (lines.empty()) continue;
+      // fields that differ only without the fluid: the assemblages without
+      // it that tell them apart
+      std::vector<const Field*> twins;
+      for (const Field& g : d_.fields)
+        if (&g != &f && g.assemblages != f.assemblages && fieldLines(d_, g) == lines) twins.push_back(&g);
+      for (const auto& a : twins.empty() ? std::vector<std::vector<std::size_t>>{} : f.assemblages) {
+        if (std::any_of(a.begin(), a.end(), [&](std::size_t k) { return isFluid(d_.system.phases[k]); })) continue;
+        const bool shared = std::all_of(twins.begin(), twins.end(), [&](const Field* g) {
+          return std::find(g->assemblages.begin(), g->assemblages.end(), a) != g->assemblages.end();
+        });
+        if (shared) continue;
+        std::string l = "no fluid:";
+        for (std::size_t k : a) l += (l.size() > 9 ? " + " : " ") + displayName(d_.system.phases[k]);
+        lines.push_back(l);
+      }
+      std::vector<PT> spots;
+      for (const Field::Spot& s : f.spots) spots.push_back(s.at);
+      if (spots.empty()) spots.push_back({f.P, f.T});
+      if (!fieldText(lines, spots)) {
+        std::string text;
+        for (const std::string& l : lines) text += (text.empty() ? "" : "; ") + l;
+        const std::string key = keyName(keys.size());
+        keys.push_back(key + "  " + text);
+        fieldKey(key, spots);
+      }
+    }
+    return keys;
+  }
+
+  static std::string keyName(std::size_t k) {
+    std::string s;
+    for (std::size_t v = k;; v = v / 26 - 1) {
+      s.insert(s.begin(), static_cast<char>('a' + v % 26));
+      if (v < 26) break;
+    }
+    return s;
+  }
+
+  bool fieldText(const std::vector<std::string>& lines, const std::vector<PT>& spots) {
+    for (double s : {0.72, 0.6, 0.5}) {
+      double w = 0;
+      for (const std::string& l : lines) w = std::max(w, textWidth(l, s));
+      const double pitch = 1.4 * kCharMm * s, h = pitch * static_cast<double>(lines.size());
+      for (const PT& at : spots)
+        for (auto [dx, dy] : {std::pair{0.0, 0.0}, {0.35, 0.0}, {-0.35, 0.0}, {0.0, 0.6}, {0.0, -0.6}}) {
+          const double x = map_.x(at.T) + dx * w, y = map_.y(at.P) + dy * h;
+          if (!put(Box::around(x, y, w + 1.0, h + 0.6), true, -1)) continue;
+          double yy = y + pitch * (static_cast<double>(lines.size()) - 1) / 2;
+          for (const std::string& l : lines) {
+            p_.labels.push_back({x, yy, s, l, -2});
+            yy -= pitch;
+          }
+          return true;
+        }
+    }
+    return false;
+  }
+
+  void fieldKey(const std::string& key, const std::vector<PT>& spots) {
+    const double s = 0.65, w = textWidth(key, s) + 0.6, h = kCharMm * s * 1.1;
+    for (int pass = 0; pass < 2; ++pass)
+      for (const PT& at : spots)
+        for (auto [dx, dy] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {-1.0, 0.0}, {0.0, 1.0}, {0.0, -1.0}}) {
+          const double x = map_.x(at.T) + dx * w, y = map_.y(at.P) + dy * h;
+          if (put(Box::around(x, y, w, h), pass == 0, -1)) {
+            p_.labels.push_back({x, y, s, key, -2});
+            return;
+          }
+        }
+    const PT& at = spots.front();  // every field has its label, if need be on a line
+    p_.labels.push_back({map_.x(at.T), map_.y(at.P), s, key, -2});
+  }
+
+  const Diagram& d_;
+  Plan& p_;
+  Mapping map_;
+  FreeSpace space_;
+};
+
+}  // namespace
+
+Plan plan(const Diagram& d, const FigureOptions& o) {
+  Plan p;
+  chooseReactions(d, o, p);
+  for (std::size_t k = 0; k < p.drawn.size(); ++k) {
+    const std::size_t r = p.drawn[k];
+    p.entries.push_back(wrap(std::to_string(r + 1) + "  " + reactionLabel(d, r), kLegendWidth - 14, p.legendScale, " ", "     "));
+  }
+  // the field keys join the legend, which may move the plot: placed again
+  // until their number holds, then the labels moved with the plot
+  std::vector<std::string> keys;
+  int beside = -1;
+  Box placedOn;
+  for (int pass = 0; pass < 3; ++pass) {
+    const std::size_t before = keys.size();
+    p.entries.resize(p.drawn.size());
+    beside = layOut(p, keys.size(), keys, pass == 2 ? beside : -1) ? 1 : 0;
+    p.labels.clear();
+    placedOn = p.plot;
+    keys = Placer(d, p).run();
+    if (keys.size() == before) break;
+  }
+  p.entries.resize(p.drawn.size());
+  layOut(p, keys.size(), keys, beside);
+  for (Text& t : p.labels) t.y += p.plot.y0 - placedOn.y0;
+  for (std::size_t k = 0; k < p.drawn.size(); ++k) p.entryColour[k] = static_cast<int>(p.drawn[k]);
+  return p;
+}
+
+namespace {
+
+class Painter {
+ public:
+  Painter(plstream& pls, const Diagram& d, const Plan& p) : pls_(pls), d_(d), p_(p) {
+    for (std::size_t k = 0; k < p.drawn.size(); ++k) slot_[p.drawn[k]] = k;
+  }
+
+  void draw() {
+    pls_.adv(0);
+    const Window& w = d_.window;
+    kbar_ = !d_.isobar && w.Pmax >= 2000;
+    pls_.vpor(p_.plot.x0 / p_.W, p_.plot.x1 / p_.W, p_.plot.y0 / p_.H, p_.plot.y1 / p_.H);
+    pls_.wind(w.Tmin, w.Tmax, y(w.Pmin), y(w.Pmax));
+    pls_.width(0.5);
+    pls_.col0(kGrid);
+    pls_.box("g", 0.0, 0, "g", 0.0, 0);
+    for (const ModelBoundary& b : d_.boundaries) boundary(b);
+    for (const Curve& c : d_.curves) curve(c);
+    for (std::size_t i : p_.points) dot(d_.invariants[i]);
+    for (const Text& t : p_.labels) text(t);
+    pls_.width(1.0);
+    pls_.lsty(1);
+    pls_.col0(kText);
+    pls_.schr(kCharMm, 0.95);
+    pls_.box("bcnst", 0.0, 0, "bcnstv", 0.0, 0);
+    pls_.schr(kCharMm, 1.1);
+    pls_.mtex("b", 2.6, 0.5, 0.5, "T (C)");
+    pls_.mtex("l", 3.6, 0.5, 0.5, d_.isobar ? "XCO2 of the fluid" : kbar_ ? "P (kbar)" : "P (bar)");
+    page();
+  }
+
+ private:
+  double y(double P) const { return kbar_ ? P / 1000.0 : P; }
+
+  void ink(int reaction) {
+    if (reaction < 0) {
+      pls_.col0(reaction == -1 ? kText : kFieldInk);
+      return;
+    }
+    const Rgb c = colour(slot_.at(static_cast<std::size_t>(reaction)));
+    pls_.scol0(kInk, c.r, c.g, c.b);
+    pls_.col0(kInk);
+  }
+
+  void curve(const Curve& c) {
+    if (!slot_.count(c.reaction)) return;
+    ink(static_cast<int>(c.reaction));
+    for (std::size_t i = 0; i + 1 < c.points.size(); ++i) {
+      const CurvePoint &a = c.points[i], &b = c.points[i + 1];
+      if (!segmentDrawn(a, b, p_.metastable)) continue;
+      const bool stable = a.stable && b.stable;
+      pls_.lsty(stable ? 1 : 2);
+      pls_.width(stable ? 2.4 : 1.1);
+      pls_.join(a.T, y(a.P), b.T, y(b.P));
+    }
+    pls_.lsty(1);
+  }
+
+  void boundary(const ModelBoundary& b) {
+    pls_.col0(kLimitInk);
+    pls_.width(0.8);
+    pls_.lsty(1);
+    for (const auto& piece : b.pieces)
+      for (std::size_t i = 0; i + 1 < piece.size(); ++i) pls_.join(piece[i].T, y(piece[i].P), piece[i + 1].T, y(piece[i + 1].P));
+  }
+
+  // mm of the plot to its world coordinates
+  double wx(double x) const { return d_.window.Tmin + (x - p_.plot.x0) / (p_.plot.x1 - p_.plot.x0) * (d_.window.Tmax - d_.window.Tmin); }
+  double wy(double yy) const {
+    return y(d_.window.Pmin) + (yy - p_.plot.y0) / (p_.plot.y1 - p_.plot.y0) * (y(d_.window.Pmax) - y(d_.window.Pmin));
+  }
+
+  void text(const Text& t) {
+    ink(t.colour);
+    pls_.schr(kCharMm, t.scale);
+    if (t.upright) {
+      pls_.ptex(wx(t.x), wy(t.y), 0.0, 1.0, t.just, t.text.c_str());
+    } else {
+      pls_.ptex(wx(t.x), wy(t.y), 1.0, 0.0, t.just, t.text.c_str());
+    }
+  }
+
+  void dot(const InvariantPoint& ip) {
+    const double mmx = (p_.plot.x1 - p_.plot.x0) / (d_.window.Tmax - d_.window.Tmin);
+    const double mmy = (p_.plot.y1 - p_.plot.y0) / (y(d_.window.Pmax) - y(d_.window.Pmin));
+    std::vector<PLFLT> px, py;
+    for (int k = 0; k <= 24; ++k) {
+      const double a = 2 * std::numbers::pi * k / 24;
+      px.push_back(ip.T + 1.2 * std::cos(a) / mmx);
+      py.push_back(y(ip.P) + 1.2 * std::sin(a) / mmy);
+    }
+    pls_.col0(kText);
+    pls_.lsty(1);
+    if (ip.stable) {
+      pls_.fill(static_cast<PLINT>(px.size()), px.data(), py.data());
+    } else {
+      pls_.col0(0);
+      pls_.fill(static_cast<PLINT>(px.size()), px.data(), py.data());
+      pls_.col0(kText);
+      pls_.width(1.2);
+      pls_.line(static_cast<PLINT>(px.size()), px.data(), py.data());
+    }
+  }
+
+  // Title, notes and legend, in mm of the page.
+  void page() {
+    pls_.vpor(0.0, 1.0, 0.0, 1.0);
+    pls_.wind(0.0, p_.W, 0.0, p_.H);
+    pls_.col0(kText);
+    double yy = p_.H - 6 - 1.25 * kCharMm / 2;
+    pls_.schr(kCharMm, 1.25);
+    for (const std::string& l : p_.title) {
+      pls_.ptex(p_.W / 2, yy, 1.0, 0.0, 0.5, l.c_str());
+      yy -= 1.25 * kCharMm * 1.55;
+    }
+    pls_.schr(kCharMm, 0.85);
+    for (const std::string& l : p_.notes) {
+      pls_.ptex(p_.W / 2, yy, 1.0, 0.0, 0.5, l.c_str());
+      yy -= 0.85 * kCharMm * 1.55;
+    }
+    legend();
+  }
+
+  void legend() {
+    const double pitch = 1.7 * kCharMm * p_.legendScale;
+    std::size_t lines = 0;
+    for (const auto& e : p_.entries) lines += e.size();
+    const std::size_t perColumn = (lines + static_cast<std::size_t>(p_.columns) - 1) / static_cast<std::size_t>(p_.columns);
+    const double colWidth = (p_.legend.x1 - p_.legend.x0) / p_.columns;
+    double x = p_.legend.x0, yy = p_.legend.y1 - pitch / 2;
+    std::size_t used = 0;
+    pls_.schr(kCharMm, p_.legendScale);
+    if (p_.entries.empty()) {
+      pls_.col0(kText);
+      pls_.ptex(x + 1, yy, 1.0, 0.0, 0.0, "no reaction is at equilibrium in the window");
+    }
+    for (std::size_t k = 0; k < p_.entries.size(); ++k) {
+      const auto& e = p_.entries[k];
+      if (p_.columns > 1 && used > 0 && used + e.size() > perColumn + 1) {
+        x += colWidth, yy = p_.legend.y1 - pitch / 2, used = 0;
+      }
+      const int r = p_.entryColour[k];
+      if (r >= 0) {
+        ink(r);
+        pls_.width(2.4);
+        pls_.join(x + 1, yy, x + 8, yy);
+      }
+      pls_.col0(r >= 0 ? kText : kFieldInk);
+      for (const std::string& l : e) {
+        pls_.ptex(x + 10, yy, 1.0, 0.0, 0.0, l.c_str());
+        yy -= pitch;
+        ++used;
+      }
+    }
+  }
+
+  plstream& pls_;
+  const Diagram& d_;
+  const Plan& p_;
+  bool kbar_ = true;
+  std::map<std::size_t, std::size_t> slot_;
+};
+
+}  // namespace
+
+void paint(plstream& pls, const Diagram& d, const Plan& plan) { Painter(pls, d, plan).draw(); }
+
+}  // namespace kw::diagram::figure
