@@ -160,6 +160,10 @@ std::optional<int> runProgram(const std::string& path, const std::vector<std::st
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
+  // the child's standard error is a pipe: tell it when ours is a terminal
+  // (for its progress line)
+  if (::isatty(STDERR_FILENO) == 1) ::setenv("KWOLAN_PROGRESS_TERMINAL", "1", 1);
+
   PassSignalsOn signals;
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);

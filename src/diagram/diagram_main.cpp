@@ -1,16 +1,21 @@
 #include "diagram/diagram_main.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "database/catalog.h"
 #include "database/install_dir.h"
@@ -68,6 +73,49 @@ const char* helpText() {
 }
 
 namespace {
+
+// While a diagram is built: from 2 s on, a line on standard error saying
+// how long it has taken, redrawn each second, when standard error is a
+// terminal (or is relayed to one by kwolan diagram, which then sets
+// KWOLAN_PROGRESS_TERMINAL).
+class ProgressLine {
+ public:
+  ProgressLine() {
+    const char* relayed = std::getenv("KWOLAN_PROGRESS_TERMINAL");
+    if (::isatty(STDERR_FILENO) != 1 && !(relayed && std::string(relayed) == "1")) return;
+    worker_ = std::thread([this] { run(); });
+  }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+  ~ProgressLine() {
+    if (!worker_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+  }
+
+ private:
+  void run() {
+    const auto start = std::chrono::steady_clock::now();
+    bool shown = false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (int seconds = 2;; ++seconds) {
+      if (wake_.wait_until(lock, start + std::chrono::seconds(seconds), [this] { return done_; })) break;
+      char line[64];
+      const int n = std::snprintf(line, sizeof line, "\rkwolan diagram: building the diagram, %d s", seconds);
+      shown = ::write(STDERR_FILENO, line, static_cast<std::size_t>(n)) == n || shown;
+    }
+    if (shown && ::write(STDERR_FILENO, "\n", 1) != 1) return;
+  }
+
+  std::thread worker_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+};
 
 // Where the run looks: ./magic.dat, then each library directory.
 std::optional<db::Catalog> openDatabase(const Options& o, std::string& tried) {
@@ -219,6 +267,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   try {
     BuildOptions b;
     b.nT = b.nP = o.grid;
+    const ProgressLine progress;
     d = build(*catalog, o.phases, o.window, o.xco2, b);
   } catch (const DiagramError& e) {
     err << "kwolan diagram: " << e.what() << "\n";
