@@ -306,8 +306,8 @@ TEST(Catalog, BadFilesGiveOneLineNamingFileLineAndField) {
   } cases[] = {
       {lineReplaced(7, "           -269880.0      -2885x2.0"),
        "bad.dat, line 7, columns 21-35 (F15.0), mineral record: \"-2885x2.0\" is not a number"},
-      {lineReplaced(5, "    4    2   -3    3"), "bad.dat, line 5, columns 11-15: a section count is negative"},
-      {lineReplaced(5, "    4    2    3    4"), "bad.dat, line 58: the file ends in a transition-mineral record"},
+      {lineReplaced(5, "    4    2   -3    3"), "bad.dat, line 5: a section count is negative"},
+      {lineReplaced(5, "    4    2    3    4"), "bad.dat, line 58: the file ends in transition-mineral record"},
       {good.substr(0, good.find("1525     IRON") + 20),
        "bad.dat, end of input after line 46, transition-mineral record: the record is incomplete"},
       {"one\ntwo\n", "bad.dat, line 3: the file ends in the four heading lines"},

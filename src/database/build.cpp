@@ -35,23 +35,26 @@ class Builder {
     r_.modes.ITEQ = q_.teq ? 1 : 0;
     r_.modes.MODEQ = static_cast<int>(q_.kind);
     r_.rxn.IP10 = q_.water && q_.highPressureWater ? 1 : 0;
-    section(Kind::Mineral);
-    section(Kind::Aqueous);
-    section(Kind::Gas);
-    section(Kind::TransitionMineral);
+    ReactionBuilder b(r_, cat_.source());
+    for (Kind kind : {Kind::Mineral, Kind::Aqueous, Kind::Gas, Kind::TransitionMineral})
+      for (const db::Species& s : cat_.species())
+        if (s.kind == kind && !s.model) forEachRequest(s, [&](double coef) { b.add(s, coef); });
     for (const db::Species& s : cat_.species())
-      if (s.model) forEachRequest(s, [&](double coef) { registered(s, coef); });
+      if (s.model) forEachRequest(s, [&](double coef) { b.add(s, coef); });
     auto& rx = r_.rxn;
-    rx.NMIN = nplain_ + r_.trndat.NTR;
+    rx.NMIN = b.plainMinerals() + r_.trndat.NTR;
+    rx.NAQ = b.aqueous();
+    rx.NGAS = b.gases();
+    rx.NREG = b.registered();
     rx.IWAT = q_.water ? 1 : 0;
-    rx.NTOT = im_ + rx.IWAT;
+    rx.NTOT = b.participants() + rx.IWAT;
     if (q_.water) {
       r_.SPEC.SNAME(rx.NTOT) = "WATER           ";
       r_.SPEC.COEF(rx.NTOT) = q_.waterCoef;
       r_.SPEC.IDX(rx.NTOT) = 0;
     }
-    rx.NLAQ = nplain_ + rx.NAQ;
-    rx.NLGAS = nplain_ + rx.NAQ + rx.NGAS;
+    rx.NLAQ = b.plainMinerals() + rx.NAQ;
+    rx.NLGAS = b.plainMinerals() + rx.NAQ + rx.NGAS;
     db::assignModelKinds(r_);
     db::assignFluidCoefficients(r_);
     return r_;
@@ -90,13 +93,6 @@ class Builder {
     if (q_.water && !std::isfinite(q_.waterCoef)) fail("the coefficient of water is not a finite number");
   }
 
-  // The species of one section in database order, each as often as the
-  // reaction names it.
-  void section(Kind kind) {
-    for (const db::Species& s : cat_.species())
-      if (s.kind == kind && !s.model) forEachRequest(s, [&](double coef) { store(s, coef); });
-  }
-
   // Once for each time the reaction names the species.
   template <class F>
   void forEachRequest(const db::Species& s, F&& f) const {
@@ -104,86 +100,9 @@ class Builder {
       if (p.index == s.index) f(p.coef);
   }
 
-  void registered(const db::Species& s, double coef) {
-    const int IM = append(s, coef);
-    r_.models(IM) = s.model;
-    r_.unit = s.model->unit();
-    ++r_.rxn.NREG;
-  }
-
-  int append(const db::Species& s, double coef) {
-    const int IM = ++im_;
-    r_.SPEC.SNAME(IM) = padded(s.name, 16);
-    r_.SPEC.IDX(IM) = s.index;
-    r_.SPEC.COEF(IM) = coef;
-    if (s.upperLimitK && db::trailingLineIsLimit(s.index)) r_.SPEC.TLIM(IM) = *s.upperLimitK;
-    return IM;
-  }
-
-  void mineral(const db::Species& s, double coef, int K) {
-    const int IM = append(s, coef);
-    MineralData& m = r_.mindat(K);
-    const db::CpColumns cp = db::toFunctionUnits(s.phases.at(0));
-    m = MineralData{cp.a, cp.b, cp.c, cp.d, cp.e, s.H, s.S, s.G, s.V};
-    r_.SPEC.IMPOS(K) = IM;
-  }
-
-  void store(const db::Species& s, double coef) {
-    switch (s.kind) {
-      case Kind::Mineral: mineral(s, coef, ++nplain_); break;
-      case Kind::Aqueous: aqueous(s, coef); break;
-      case Kind::Gas: gas(s, coef); break;
-      case Kind::TransitionMineral: transition(s, coef); break;
-    }
-  }
-
-  void aqueous(const db::Species& s, double coef) {
-    const int K = ++r_.rxn.NAQ;
-    const int IM = append(s, coef);
-    r_.SPEC.SNAME(IM).replace(0, 8, padded(s.name, 5) + "   ");
-    r_.SPEC.IAPOS(K) = IM;
-    r_.iondat(K) = ionData(s.aqueous, s.G, s.H, s.S);
-  }
-
-  void gas(const db::Species& s, double coef) {
-    const int K = ++r_.rxn.NGAS;
-    const int IM = append(s, coef);
-    r_.SPEC.IGPOS(K) = IM;
-    const db::CpColumns cp = db::toFunctionUnits(s.phases.at(0));
-    r_.gasdat(K) = GasData{cp.a, cp.b, cp.c, cp.d, cp.e, s.H, s.S, s.G};
-  }
-
-  void transition(const db::Species& s, double coef) {
-    if (s.transitions.empty() || !(s.transitions[0].T > 0.0))
-      fail("mineral " + std::to_string(s.index) + " has no temperature (K) for its first transition");
-    const int K = nplain_ + r_.trndat.NTR + 1;
-    mineral(s, coef, K);
-    TrnDat& tr = r_.trndat;
-    const int N = ++tr.NTR;
-    const int ntran = static_cast<int>(s.transitions.size());
-    tr.VTM(N) = s.V;
-    tr.NTRAN(N) = ntran;
-    tr.MTRN(N) = K;
-    for (int L = 1; L <= ntran; ++L) {
-      const db::CpColumns cp = db::toFunctionUnits(s.phases.at(static_cast<std::size_t>(L)));
-      const db::TransitionData& t = s.transitions[static_cast<std::size_t>(L - 1)];
-      tr.TRA(N, L) = cp.a;
-      tr.TRB(N, L) = cp.b;
-      tr.TRC(N, L) = cp.c;
-      tr.TRD(N, L) = cp.d;
-      tr.TRE(N, L) = cp.e;
-      tr.HTR(N, L) = t.H;
-      tr.TTR(N, L) = t.T;
-      tr.VTR(N, L) = t.V;
-      tr.SLOPE(N, L) = t.slope;
-    }
-    if (ntran == 1 && s.closing) tr.SLOPE(N, 2) = s.closing->slope;
-  }
-
   const db::Catalog& cat_;
   const ReactionRequest& q_;
   Reaction r_;
-  int im_ = 0, nplain_ = 0;
 };
 
 }  // namespace
@@ -204,6 +123,85 @@ IonData ionData(const db::AqueousColumns& a, double G, double H, double S) {
   d.H0 = H;
   d.S0 = S;
   return d;
+}
+
+void checkTransitionMineral(const db::Species& s, const std::string& source) {
+  if (s.kind != Kind::TransitionMineral || s.model) return;
+  if (s.transitions.empty() || !(s.transitions[0].T > 0.0))
+    throw InputError(source + ", line " + std::to_string(s.line + 2) + ", columns 51-57: mineral " +
+                     std::to_string(s.index) + " has no temperature (K) for its first transition");
+}
+
+int ReactionBuilder::append(const db::Species& s, double coef) {
+  const int IM = ++im_;
+  r_.SPEC.SNAME(IM) = padded(s.label.empty() ? s.name : s.label, 16);
+  r_.SPEC.IDX(IM) = s.index;
+  r_.SPEC.COEF(IM) = coef;
+  r_.SPEC.TLIM(IM) = s.upperLimitK && db::trailingLineIsLimit(s.index) ? *s.upperLimitK : 0.0;
+  return IM;
+}
+
+void ReactionBuilder::mineral(const db::Species& s, double coef, int K) {
+  const int IM = append(s, coef);
+  const db::CpColumns cp = db::toFunctionUnits(s.phases.at(0));
+  r_.mindat(K) = MineralData{cp.a, cp.b, cp.c, cp.d, cp.e, s.H, s.S, s.G, s.V};
+  r_.SPEC.IMPOS(K) = IM;
+}
+
+void ReactionBuilder::add(const db::Species& s, double coef) {
+  if (s.model) {
+    const int IM = append(s, coef);
+    r_.models(IM) = s.model;
+    r_.unit = s.model->unit();
+    ++nreg_;
+    return;
+  }
+  switch (s.kind) {
+    case Kind::Mineral: mineral(s, coef, ++nplain_); break;
+    case Kind::Aqueous: {
+      const int K = ++naq_;
+      const int IM = append(s, coef);
+      r_.SPEC.SNAME(IM).replace(0, 8, r_.SPEC.SNAME(IM).substr(0, 5) + "   ");
+      r_.SPEC.IAPOS(K) = IM;
+      r_.iondat(K) = ionData(s.aqueous, s.G, s.H, s.S);
+      break;
+    }
+    case Kind::Gas: {
+      const int K = ++ngas_;
+      const int IM = append(s, coef);
+      r_.SPEC.IGPOS(K) = IM;
+      const db::CpColumns cp = db::toFunctionUnits(s.phases.at(0));
+      r_.gasdat(K) = GasData{cp.a, cp.b, cp.c, cp.d, cp.e, s.H, s.S, s.G};
+      break;
+    }
+    case Kind::TransitionMineral: transition(s, coef); break;
+  }
+}
+
+void ReactionBuilder::transition(const db::Species& s, double coef) {
+  checkTransitionMineral(s, source_);
+  TrnDat& tr = r_.trndat;
+  const int K = nplain_ + tr.NTR + 1;
+  mineral(s, coef, K);
+  const int N = ++tr.NTR;
+  const int ntran = static_cast<int>(s.transitions.size());
+  tr.VTM(N) = s.V;
+  tr.NTRAN(N) = ntran;
+  tr.MTRN(N) = K;
+  for (int L = 1; L <= ntran; ++L) {
+    const db::CpColumns cp = db::toFunctionUnits(s.phases.at(static_cast<std::size_t>(L)));
+    const db::TransitionData& t = s.transitions[static_cast<std::size_t>(L - 1)];
+    tr.TRA(N, L) = cp.a;
+    tr.TRB(N, L) = cp.b;
+    tr.TRC(N, L) = cp.c;
+    tr.TRD(N, L) = cp.d;
+    tr.TRE(N, L) = cp.e;
+    tr.HTR(N, L) = t.H;
+    tr.TTR(N, L) = t.T;
+    tr.VTR(N, L) = t.V;
+    tr.SLOPE(N, L) = t.slope;
+  }
+  if (ntran == 1 && s.closing) tr.SLOPE(N, 2) = s.closing->slope;
 }
 
 Reaction buildReaction(const db::Catalog& catalog, const ReactionRequest& request) {

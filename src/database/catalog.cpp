@@ -63,6 +63,8 @@ class RecordReader {
  public:
   explicit RecordReader(fio::InputSource& src) : src_(src) {}
 
+  int line() const { return src_.lineNumber(); }
+
   void heading(int counts[4]) {
     std::string skip;
     for (int i = 0; i < 4; ++i)
@@ -70,9 +72,9 @@ class RecordReader {
     fixed("(4I5)", "the line of the four section counts");
     for (int i = 0; i < 4; ++i) {
       counts[i] = inum(v_[static_cast<std::size_t>(i)]);
-      if (counts[i] < 0) throw InputError(fio::where(src_) + ", columns " + std::to_string(5 * i + 1) + "-" +
-                                          std::to_string(5 * i + 5) + ": a section count is negative");
     }
+    for (int i = 0; i < 4; ++i)
+      if (counts[i] < 0) throw InputError(fio::where(src_) + ": a section count is negative");
   }
 
   Species mineral(Kind kind) {
@@ -89,7 +91,9 @@ class RecordReader {
     Species s = begin(Kind::Aqueous);
     fixed("(I4,1X,A4,A1,3F15.0/5X,4F15.0/5X,4F15.0)", "aqueous-species record");
     s.index = inum(v_[0]);
-    s.name = trim(txt(v_[1]) + txt(v_[2]));
+    s.label = txt(v_[1]) + txt(v_[2]);
+    s.label.resize(16, ' ');
+    s.name = trim(s.label);
     s.formula = s.name;
     s.G = num(v_[3]);
     s.H = num(v_[4]);
@@ -132,7 +136,7 @@ class RecordReader {
 
   void fixed(fio::Layout layout, const char* what) {
     v_.clear();
-    if (!fio::readFixed(src_, layout, v_, what)) endOfFile(std::string("a ") + what);
+    if (!fio::readFixed(src_, layout, v_, what)) endOfFile(what);
   }
 
   Species begin(Kind kind) {
@@ -145,10 +149,10 @@ class RecordReader {
   // Lines 1 and 2 of mineral, gas and transition-mineral records.
   void head(Species& s) {
     s.index = inum(v_[0]);
-    s.name = trim(txt(v_[1]) + txt(v_[2]) + txt(v_[3]) + txt(v_[4]));
-    std::string formula;
-    for (std::size_t i = 5; i < 13; ++i) formula += txt(v_[i]);
-    s.formula = trim(formula);
+    s.label = txt(v_[1]) + txt(v_[2]) + txt(v_[3]) + txt(v_[4]) + " ";
+    s.name = trim(s.label);
+    for (std::size_t i = 5; i < 13; ++i) s.formulaColumns += txt(v_[i]);
+    s.formula = trim(s.formulaColumns);
     s.G = num(v_[13]);
     s.H = num(v_[14]);
     s.S = num(v_[15]);
@@ -169,15 +173,32 @@ class RecordReader {
 
 Catalog Catalog::read(std::istream& in, const std::string& source) {
   fio::InputSource src(&in, source);
+  return read(src);
+}
+
+Catalog Catalog::read(fio::InputSource& src, CatalogVisitor* visitor) {
+  CatalogVisitor none;
+  CatalogVisitor& v = visitor ? *visitor : none;
   RecordReader reader(src);
   int counts[4];
   reader.heading(counts);
+  const std::size_t n[4] = {static_cast<std::size_t>(counts[0]), static_cast<std::size_t>(counts[1]),
+                            static_cast<std::size_t>(counts[2]), static_cast<std::size_t>(counts[3])};
+  v.counts(n);
   Catalog cat;
-  cat.source_ = source;
-  for (int r = 0; r < counts[0]; ++r) cat.species_.push_back(reader.mineral(Kind::Mineral));
-  for (int r = 0; r < counts[1]; ++r) cat.species_.push_back(reader.aqueous());
-  for (int r = 0; r < counts[2]; ++r) cat.species_.push_back(reader.mineral(Kind::Gas));
-  for (int r = 0; r < counts[3]; ++r) cat.species_.push_back(reader.transitionMineral());
+  cat.source_ = src.name();
+  const Kind order[4] = {Kind::Mineral, Kind::Aqueous, Kind::Gas, Kind::TransitionMineral};
+  for (int k = 0; k < 4; ++k) {
+    v.sectionBegins(order[k]);
+    for (int r = 0; r < counts[k]; ++r) {
+      Species s = order[k] == Kind::Aqueous             ? reader.aqueous()
+                  : order[k] == Kind::TransitionMineral ? reader.transitionMineral()
+                                                        : reader.mineral(order[k]);
+      s.lastLine = reader.line();
+      v.record(s);
+      cat.species_.push_back(std::move(s));
+    }
+  }
   return cat;
 }
 

@@ -14,6 +14,10 @@
 
 #include "core/standard_state.h"
 
+namespace kw::fio {
+class InputSource;
+}
+
 namespace kw::db {
 
 enum class Kind { Mineral, TransitionMineral, Aqueous, Gas };
@@ -47,7 +51,10 @@ struct Species {
   Kind kind = Kind::Mineral;
   std::string name;     // trimmed (15 columns; 5 for aqueous species)
   std::string formula;  // trimmed (32 columns); aqueous records have none: their name
+  std::string label;    // the name's columns as written, and blanks to 16 characters
+  std::string formulaColumns;  // the formula's 32 columns as written (empty for aqueous species)
   int line = 0;         // line of the file where the record begins
+  int lastLine = 0;     // line where it ends
   double G = 0, H = 0, S = 0, V = 0;  // cal, cal, cal/(mol K), cm3/mol; gases: V as written
   // Minerals and gases: one set; transition minerals: phase 1, 2, ...
   // (one more than transitions). Empty for aqueous species.
@@ -78,8 +85,24 @@ bool trailingLineIsLimit(int index);
 // closest names offered when a name is not found.
 std::size_t editDistance(const std::string& a, const std::string& b);
 
+// Told of the records as they are read, for a reader that acts on each in
+// file order (the dialog's echo): the start of each section, before its
+// first record is read, and every record once it is complete. What it
+// throws ends the read.
+class CatalogVisitor {
+ public:
+  virtual ~CatalogVisitor() = default;
+  // After the line of the four section counts.
+  virtual void counts(const std::size_t (&/*counts*/)[4]) {}
+  virtual void sectionBegins(Kind /*kind*/) {}
+  virtual void record(const Species& /*species*/) {}
+};
+
 class Catalog {
  public:
+  // Reads every record from `source`, which stands at the first line,
+  // telling the visitor of each; its name names the file in messages.
+  static Catalog read(fio::InputSource& source, CatalogVisitor* visitor = nullptr);
   // Reads every record; `source` names the file in messages. Throws
   // InputError (one line naming file, line, columns and record) on a
   // malformed field or a file that ends inside its sections.
