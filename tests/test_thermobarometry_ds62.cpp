@@ -64,6 +64,16 @@ TEST(ThermobarometryDs62, OneReactionAtFixedPressureIsItsEquilibriumTemperature)
   }
 }
 
+// The Al2SiO5 triple point as the fit of ky, sill and and, pure: the
+// reference value of the dataset (ref_hp_reactions.csv).
+TEST(ThermobarometryDs62, TriplePointOfThePurePolymorphs) {
+  Request req;
+  req.activities = {{"ky", 1}, {"sill", 1}, {"and", 1}};
+  const Outcome o = estimate(ds62(), req);
+  EXPECT_NEAR(o.estimate.P, 4306.71425968, 1e-3);
+  EXPECT_NEAR(o.estimate.T, 809.34287541, 1e-4);
+}
+
 // Garnet, plagioclase, biotite, muscovite, kyanite, quartz, rutile and
 // ilmenite: five independent reactions, made to be at equilibrium at 6 kbar
 // and 650 C by the activities of five of the end-members.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace kw::thermobarometry {
@@ -277,6 +278,15 @@ Estimate fitReactions(const EndMemberSource& source, const Assemblage& assemblag
   if (!converged)
     throw InputError("the fit does not converge (" + names + ") within 1 bar to 100 kbar and 250 to 2500 K");
 
+  for (Unknown u : unknowns) {
+    const bool atBound = u == Unknown::P ? (x.P == kMinP || x.P == kMaxP) : u == Unknown::T && (x.T == kMinT || x.T == kMaxT);
+    if (atBound) {
+      char where[96];
+      std::snprintf(where, sizeof where, "%.1f bar, %.2f C", x.P, x.T - 273.15);
+      throw InputError(std::string("the fit runs out of the range 1 bar to 100 kbar, 250 to 2500 K (at ") + where +
+                       "): the reactions meet nowhere inside it");
+    }
+  }
   const Linearised lin = problem.at(x);
   for (double r : lin.affinity)
     if (!std::isfinite(r)) throw InputError("the dataset gives no finite Gibbs energy at the estimate");
