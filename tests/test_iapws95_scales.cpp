@@ -158,7 +158,7 @@ TEST(Iapws95Dielectric, IsTheProgramsFunctionAtTheIapwsDensity) {
 
     WaterMemory wm;
     WATER(sp, wm);
-    const EpsRec& e = wm.epsrec;
+    const EpsRec& e = wm.seed().epsrec;
     EXPECT_NEAR(k.eps, e.EPSW, 0.01 * e.EPSW);
     EXPECT_NEAR(k.DLEDT, e.DLEDT, 0.03 * std::abs(e.DLEDT));
     EXPECT_NEAR(k.DLEDP, e.DLEDP, 0.03 * std::abs(e.DLEDP));

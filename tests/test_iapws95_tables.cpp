@@ -79,13 +79,22 @@ TEST(Iapws95Tables, AreTheDataFilesAuxiliaryEquations) {
 TEST(Iapws95Tables, AreTheDataFilesConstants) {
   for (const CsvRow& r : iapws95test::readCsv("iapws95_constants.csv")) {
     const std::string& name = r.at("name");
-    if (name == "T_c") EXPECT_EQ(Tc, number(r, "value"));
-    if (name == "rho_c") EXPECT_EQ(rhoc, number(r, "value"));
-    if (name == "p_c") EXPECT_EQ(Pc, 10.0 * number(r, "value"));
-    if (name == "R_specific") EXPECT_EQ(R, number(r, "value"));
-    if (name == "M") EXPECT_EQ(M, number(r, "value"));
-    if (name == "T_triple") EXPECT_EQ(Ttriple, number(r, "value"));
-    if (name == "p_triple") EXPECT_DOUBLE_EQ(Ptriple, number(r, "value") / 1e5);
+    const double v = number(r, "value");
+    if (name == "T_c") {
+      EXPECT_EQ(Tc, v);
+    } else if (name == "rho_c") {
+      EXPECT_EQ(rhoc, v);
+    } else if (name == "p_c") {
+      EXPECT_EQ(Pc, 10.0 * v);
+    } else if (name == "R_specific") {
+      EXPECT_EQ(R, v);
+    } else if (name == "M") {
+      EXPECT_EQ(M, v);
+    } else if (name == "T_triple") {
+      EXPECT_EQ(Ttriple, v);
+    } else if (name == "p_triple") {
+      EXPECT_DOUBLE_EQ(Ptriple, v / 1e5);
+    }
   }
 }
 
