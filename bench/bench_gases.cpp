@@ -11,7 +11,7 @@ void BM_KerjakMixture(benchmark::State& state) {
   double x = 0.3;
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
-    const kw::KerjakResult k = kw::KERJAK(873.15, 2000.0, x);
+    const kw::KerjakResult k = kw::kerrickJacobsFluid(873.15, 2000.0, x);
     benchmark::DoNotOptimize(k.G1);
     benchmark::DoNotOptimize(k.G2);
   }
@@ -24,7 +24,7 @@ void BM_KerjakSafeguarded(benchmark::State& state) {
   double x = 1.0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
-    const kw::KerjakResult k = kw::KERJAK(675.0, 230.0, x);
+    const kw::KerjakResult k = kw::kerrickJacobsFluid(675.0, 230.0, x);
     benchmark::DoNotOptimize(k.G1);
   }
 }
@@ -37,7 +37,7 @@ void BM_FcoeffCo2(benchmark::State& state) {
   const double tk[] = {500.0, 650.0, 873.15, 1400.0};
   int i = 0;
   for (auto _ : state) {
-    const double phi = kw::FCOEFF(1, tk[i & 3], 1000.0, co2, kw::ModelKind::CarbonDioxide, gm);
+    const double phi = kw::fugacityCoefficient(1, tk[i & 3], 1000.0, co2, kw::ModelKind::CarbonDioxide, gm);
     benchmark::DoNotOptimize(phi);
     ++i;
   }

@@ -15,7 +15,7 @@ void BM_Water(benchmark::State& state, double T, double P) {
   kw::WaterMemory wm;
   const kw::StatePoint at = kw::StatePoint::at(P, T);
   for (auto _ : state) {
-    kw::WATER(at, wm);
+    kw::waterProperties(at, wm);
     benchmark::DoNotOptimize(wm.wprop.FUGW);
   }
 }
@@ -27,7 +27,7 @@ void BM_WaterColdCache(benchmark::State& state, double T, double P) {
   const kw::StatePoint at = kw::StatePoint::at(P, T);
   for (auto _ : state) {
     wm.seed().oneBar = kw::OneBarCache{};
-    kw::WATER(at, wm);
+    kw::waterProperties(at, wm);
     benchmark::DoNotOptimize(wm.wprop.FUGW);
   }
 }
@@ -37,15 +37,15 @@ void BM_HighPressure(benchmark::State& state) {
   kw::WaterMemory wm;
   const kw::StatePoint at = kw::StatePoint::at(20000.0, 25.0);
   for (auto _ : state) {
-    kw::HYDRFN(at.P, at.T, wm.wprop);
-    kw::FUGAFN(at, false, wm);  // not along an isotherm: the 10 kbar water every time
+    kw::highPressureWaterProperties(at.P, at.T, wm.wprop);
+    kw::fugacityAbove10kb(at, false, wm);  // not along an isotherm: the 10 kbar water every time
     benchmark::DoNotOptimize(wm.wprop.FUGW);
   }
 }
 
 void BM_P1Tables(benchmark::State& state) {
   kw::WaterMemory wm;
-  for (auto _ : state) benchmark::DoNotOptimize(kw::P1(22.5, wm));
+  for (auto _ : state) benchmark::DoNotOptimize(kw::oneBarReference(22.5, wm));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ void BM_Haar(benchmark::State& state, double T, double P) {
   const double TK = T + kw::sp(273.15f);
   double PSEOS = 0;
   for (auto _ : state) {
-    kw::HaarResult h = kw::HAAR(TK, P, PSEOS);
+    kw::HaarResult h = kw::haarGallagherKell(TK, P, PSEOS);
     benchmark::DoNotOptimize(h);
   }
 }

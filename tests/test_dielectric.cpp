@@ -15,8 +15,8 @@ namespace {
 // Water at TC degrees C and P bars from the equation of state, then KIRKW.
 KirkwResult kirkwAt(double TC, double P) {
   double pseos = 0;
-  const HaarResult h = HAAR(TC + sp(273.15f), P, pseos);
-  return KIRKW(TC, h.rho, h.alpha, h.beta, h.dalphadT, h.dbetadP);
+  const HaarResult h = haarGallagherKell(TC + sp(273.15f), P, pseos);
+  return dielectricDerivatives(TC, h.rho, h.alpha, h.beta, h.dalphadT, h.dbetadP);
 }
 
 double lnEps(double TC, double P) { return std::log(kirkwAt(TC, P).eps); }
@@ -28,17 +28,17 @@ TEST(DielectricD1, DerivativesMatchFiniteDifferencesOfThePolynomial) {
   const Case cases[] = {{0.99707, 298.15}, {0.75, 573.15}, {0.3, 673.15}, {1.2, 400.0}, {0.05, 873.15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "rho=" << c.rho << " T=" << c.T);
-    const D1Result d = D1(c.rho, c.T);
+    const D1Result d = dielectricConstant(c.rho, c.T);
     // First derivatives from small steps, second derivatives from larger
     // ones (the polynomial is of fourth degree: truncation stays small).
     auto tol = [](double v, double rel) { return rel * (std::abs(v) + 1.0); };
     const double hr1 = 1e-5, ht1 = 1e-3, hr2 = 1e-3, ht2 = 0.5;
-    const D1Result rp = D1(c.rho + hr1, c.T), rm = D1(c.rho - hr1, c.T);
-    const D1Result tp = D1(c.rho, c.T + ht1), tm = D1(c.rho, c.T - ht1);
+    const D1Result rp = dielectricConstant(c.rho + hr1, c.T), rm = dielectricConstant(c.rho - hr1, c.T);
+    const D1Result tp = dielectricConstant(c.rho, c.T + ht1), tm = dielectricConstant(c.rho, c.T - ht1);
     EXPECT_NEAR(d.deps_drho, (rp.eps - rm.eps) / (2 * hr1), tol(d.deps_drho, 1e-7));
     EXPECT_NEAR(d.deps_dT, (tp.eps - tm.eps) / (2 * ht1), tol(d.deps_dT, 1e-7));
-    const D1Result rp2 = D1(c.rho + hr2, c.T), rm2 = D1(c.rho - hr2, c.T);
-    const D1Result tp2 = D1(c.rho, c.T + ht2), tm2 = D1(c.rho, c.T - ht2);
+    const D1Result rp2 = dielectricConstant(c.rho + hr2, c.T), rm2 = dielectricConstant(c.rho - hr2, c.T);
+    const D1Result tp2 = dielectricConstant(c.rho, c.T + ht2), tm2 = dielectricConstant(c.rho, c.T - ht2);
     EXPECT_NEAR(d.d2eps_drho2, (rp2.eps - 2 * d.eps + rm2.eps) / (hr2 * hr2), tol(d.d2eps_drho2, 1e-4));
     EXPECT_NEAR(d.d2eps_dT2, (tp2.eps - 2 * d.eps + tm2.eps) / (ht2 * ht2), tol(d.d2eps_dT2, 1e-6));
     // The mixed derivative both from the density and the temperature derivatives.
@@ -48,12 +48,12 @@ TEST(DielectricD1, DerivativesMatchFiniteDifferencesOfThePolynomial) {
 }
 
 TEST(DielectricD1, ZeroTemperatureIsTakenAsOneHundredthKelvin) {
-  const D1Result a = D1(1.0, 0.0), b = D1(1.0, sp(0.01f));
+  const D1Result a = dielectricConstant(1.0, 0.0), b = dielectricConstant(1.0, sp(0.01f));
   EXPECT_EQ(a.eps, b.eps);
   EXPECT_EQ(a.deps_dT, b.deps_dT);
   EXPECT_EQ(a.d2eps_dT2, b.d2eps_dT2);
   // Zero density forms no negative powers.
-  const D1Result z = D1(0.0, 300.0);
+  const D1Result z = dielectricConstant(0.0, 300.0);
   EXPECT_TRUE(std::isfinite(z.deps_drho) && std::isfinite(z.d2eps_drho2) && std::isfinite(z.d2eps_drhodT));
 }
 
@@ -109,7 +109,7 @@ TEST(DielectricPtsort, UnconvergedDensityRaisesItsNote) {
   FirMsg fir;
   double pseos = 0;
   SeedEquationOfState eos(pseos);
-  const HaarResult h = PTSORT(90000.0, 0.0, eos, eps, fir, true, Notes(&notes));
+  const HaarResult h = waterStateAndDielectric(90000.0, 0.0, eos, eps, fir, true, Notes(&notes));
   ASSERT_FALSE(h.converged);
   ASSERT_EQ(notes.notes.size(), 1u);
   const Note& n = notes.notes[0];
@@ -123,7 +123,7 @@ TEST(DielectricPtsort, UnconvergedDensityRaisesItsNote) {
   EXPECT_TRUE(fir.outside);
   // Converged, inside the region: no note, the point recorded.
   NoteList none;
-  PTSORT(1000.0, 300.0, eos, eps, fir, true, Notes(&none));
+  waterStateAndDielectric(1000.0, 300.0, eos, eps, fir, true, Notes(&none));
   EXPECT_TRUE(none.notes.empty());
   EXPECT_FALSE(fir.outside);
   EXPECT_EQ(fir.TFIR, 300.0);

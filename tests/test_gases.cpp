@@ -29,7 +29,7 @@ GasData gasOf(int inx) {
   return g;
 }
 double fcoeff(int modeq, double TK, double P, int inx, GasMemory& gm, const Notes& notes = {}) {
-  return FCOEFF(modeq, TK, P, gasOf(inx), db::gasModel(1300 + inx).kind, gm, notes);
+  return fugacityCoefficient(modeq, TK, P, gasOf(inx), db::gasModel(1300 + inx).kind, gm, notes);
 }
 double critTemp(int inx) { return gasOf(inx).TCRIT; }
 double critPres(int inx) { return gasOf(inx).PCRIT; }
@@ -116,32 +116,32 @@ TEST(Fcoeff, EachRegionUsesItsModel) {
     if (c.modeq != 3 && c.inx == 5) x = 1.0;
     if (c.modeq != 3 && c.inx == 1) x = 0.0;
     EXPECT_EQ(gm.XCO2, x);
-    const double rk5 = REDKW(c.TK, c.P, 0.0, 0.0, formOf(5));
+    const double rk5 = redlichKwong(c.TK, c.P, 0.0, 0.0, formOf(5));
     bool phi1Set = false, phi2Set = false;
     switch (c.model) {
       case Model::One:
         EXPECT_EQ(phi, 1.0);
         break;
       case Model::H2:
-        EXPECT_EQ(phi, H2COEF(c.P, c.TK));
+        EXPECT_EQ(phi, hydrogenFugacityCoefficient(c.P, c.TK));
         EXPECT_NE(phi, 1.0);
         break;
       case Model::RkCo2:
         EXPECT_EQ(phi, rk5);
-        EXPECT_NE(phi, KERJAK(std::max(c.TK, 600.5), c.P, 1.0).G1);
+        EXPECT_NE(phi, kerrickJacobsFluid(std::max(c.TK, 600.5), c.P, 1.0).G1);
         break;
       case Model::RkRow:
-        EXPECT_EQ(phi, REDKW(c.TK, c.P, critTemp(c.inx), critPres(c.inx), formOf(c.inx)));
+        EXPECT_EQ(phi, redlichKwong(c.TK, c.P, critTemp(c.inx), critPres(c.inx), formOf(c.inx)));
         EXPECT_NE(phi, 1.0);
         break;
       case Model::KjCo2:
-        EXPECT_EQ(phi, KERJAK(c.TK, c.P, x).G1);
+        EXPECT_EQ(phi, kerrickJacobsFluid(c.TK, c.P, x).G1);
         EXPECT_NE(phi, rk5);
         EXPECT_EQ(gm.PHI1, phi);
         phi1Set = true;
         break;
       case Model::KjH2o:
-        EXPECT_EQ(phi, KERJAK(c.TK, c.P, x).G2);
+        EXPECT_EQ(phi, kerrickJacobsFluid(c.TK, c.P, x).G2);
         EXPECT_EQ(gm.PHI2, phi);
         phi2Set = true;
         break;
@@ -196,7 +196,7 @@ TEST(Fcoeff, WithinRoundingOfTenFiftyCelsiusCo2KeepsItsRedlichKwongValue) {
   GasMemory gm;
   TextNotes tn;
   const double phi = fcoeff(1, TK, 1000.0, 5, gm, Notes(&tn));
-  EXPECT_EQ(phi, REDKW(TK, 1000.0, 0.0, 0.0, formOf(5)));
+  EXPECT_EQ(phi, redlichKwong(TK, 1000.0, 0.0, 0.0, formOf(5)));
   EXPECT_EQ(gm.PHI1, phi);
   EXPECT_EQ(tn.kinds, std::vector<NoteKind>{NoteKind::FluidAboveRange});
   // the console lines the report layer writes for the note
@@ -283,7 +283,7 @@ TEST(Redkw, ThreeRealRootsTakeTheLargest) {
   ASSERT_EQ(z.size(), 3u);
   for (double r : z) ASSERT_GT(r, B);
   auto phiAt = [&](double Z) { return std::exp(Z - 1.0 - std::log(Z - B) - A / B * std::log(1.0 + B / Z)); };
-  const double phi = REDKW(TK, P, tc, pc, formOf(inx));
+  const double phi = redlichKwong(TK, P, tc, pc, formOf(inx));
   EXPECT_NEAR(phi, phiAt(z[2]), 1e-9);
   EXPECT_GT(std::fabs(phi - phiAt(z[0])), 1e-3);
   EXPECT_GT(std::fabs(phi - phiAt(z[1])), 1e-3);
@@ -301,22 +301,22 @@ TEST(Redkw, OneRealRootAgreesWithTheCubic) {
     const std::vector<double> z = rkRoots(A, B);
     ASSERT_FALSE(z.empty());
     const double Z = z.back();
-    EXPECT_NEAR(REDKW(c.TK, c.P, tc, pc, formOf(c.inx)), std::exp(Z - 1.0 - std::log(Z - B) - A / B * std::log(1.0 + B / Z)),
+    EXPECT_NEAR(redlichKwong(c.TK, c.P, tc, pc, formOf(c.inx)), std::exp(Z - 1.0 - std::log(Z - B) - A / B * std::log(1.0 + B / Z)),
                 1e-9)
         << c.inx;
   }
 }
 
 TEST(Redkw, GasesWithoutCriticalConstantsAreIdeal) {
-  EXPECT_EQ(REDKW(800.0, 1000.0, critTemp(6), critPres(6), formOf(6)), 1.0);
-  EXPECT_EQ(REDKW(800.0, 1000.0, critTemp(1), critPres(1), formOf(1)), 1.0);
-  EXPECT_EQ(REDKW(800.0, 1000.0, 0.0, 45.0, formOf(8)), 1.0);
+  EXPECT_EQ(redlichKwong(800.0, 1000.0, critTemp(6), critPres(6), formOf(6)), 1.0);
+  EXPECT_EQ(redlichKwong(800.0, 1000.0, critTemp(1), critPres(1), formOf(1)), 1.0);
+  EXPECT_EQ(redlichKwong(800.0, 1000.0, 0.0, 45.0, formOf(8)), 1.0);
 }
 
 TEST(Redkw, Co2AgreesWithTheFluidModelWhereBothApply) {
   // Two independent descriptions of CO2 near 700 K and 500 bars.
-  const double rk = REDKW(700.0, 500.0, 0.0, 0.0, formOf(5));
-  const double kj = KERJAK(700.0, 500.0, 1.0).G1;
+  const double rk = redlichKwong(700.0, 500.0, 0.0, 0.0, formOf(5));
+  const double kj = kerrickJacobsFluid(700.0, 500.0, 1.0).G1;
   EXPECT_NEAR(rk, kj, 0.03 * kj);
   EXPECT_GT(rk, 1.0);
 }
@@ -327,13 +327,13 @@ TEST(H2coef, LowPressureSlopeIsTheSecondVirialCoefficientOfHydrogen) {
   // B of hydrogen is about 14 to 16 cm3/mol between 300 and 800 K.
   for (double TK : {300.0, 400.0, 600.0, 800.0}) {
     const double P = 1.0;
-    const double b2 = std::log(H2COEF(P, TK)) / P * 83.14 * TK;
+    const double b2 = std::log(hydrogenFugacityCoefficient(P, TK)) / P * 83.14 * TK;
     EXPECT_GT(b2, 13.0) << TK;
     EXPECT_LT(b2, 18.0) << TK;
   }
   // Hydrogen is repulsive at high pressure: phi grows with P.
-  EXPECT_GT(H2COEF(3000.0, 700.0), H2COEF(1000.0, 700.0));
-  EXPECT_GT(H2COEF(1000.0, 700.0), 1.2);
+  EXPECT_GT(hydrogenFugacityCoefficient(3000.0, 700.0), hydrogenFugacityCoefficient(1000.0, 700.0));
+  EXPECT_GT(hydrogenFugacityCoefficient(1000.0, 700.0), 1.2);
 }
 
 // ---- GAS --------------------------------------------------------------------
@@ -345,7 +345,7 @@ struct GasRun {
   double PHIW = 0;  // the water model's fugacity coefficient
   Arr1<SpeciesProps, MXGAS> out;
   Arr1<double, MXGAS> FUGC;
-  void gas(double TK, double P, const Notes& notes = {}) { GAS(r, P, TK, PHIW, gm, out, FUGC, notes); }
+  void gas(double TK, double P, const Notes& notes = {}) { gasProperties(r, P, TK, PHIW, gm, out, FUGC, notes); }
 };
 
 void setUpGases(GasRun& rs) {
@@ -408,7 +408,7 @@ TEST(Gas, PropertiesDependOnTemperatureOnlyAndObeyTheGibbsRelations) {
     EXPECT_EQ(g.G, b.out(K).G);
     // S = -dG/dT, Cp = dH/dT, and H - TS - G keeps its reference value.
     EXPECT_NEAR(g.S, -(hi.out(K).G - lo.out(K).G) / (2 * h), 1e-5);
-    EXPECT_NEAR(CPVAL(d.A, d.B, d.C, d.D, d.E, sp(298.15f), TK), (hi.out(K).H - lo.out(K).H) / (2 * h), 1e-5);
+    EXPECT_NEAR(heatCapacity(d.A, d.B, d.C, d.D, d.E, sp(298.15f), TK), (hi.out(K).H - lo.out(K).H) / (2 * h), 1e-5);
     EXPECT_NEAR(g.H - TK * g.S - g.G, d.H0 - sp(298.15f) * d.S0 - d.G0, 1e-7);
   }
   // Only the fugacity coefficients see the pressure.
@@ -448,7 +448,7 @@ TEST(Gas, FugacityCoefficientsByMode) {
     rs.r.modes.MODEQ = 3;
     rs.gm.XCO2 = 0.3;
     rs.gas(TK, P);
-    const KerjakResult k = KERJAK(TK, P, 0.3);
+    const KerjakResult k = kerrickJacobsFluid(TK, P, 0.3);
     EXPECT_EQ(rs.FUGC(1), k.G1);
     EXPECT_EQ(rs.FUGC(2), k.G2);
     EXPECT_EQ(rs.gm.PHI1, k.G1);

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(DatasetReferences, Iapws95HollandPowell, ::testing::Val
 // The default model's water at P bars and T degrees C (cal/mol).
 WProp defaultModel(double P, double T) {
   WaterMemory wm;
-  WATER(StatePoint::at(P, T), wm);
+  waterProperties(StatePoint::at(P, T), wm);
   return wm.wprop;
 }
 
@@ -131,7 +131,7 @@ TEST(Iapws95HighPressure, GivesTheDenserWaterAt25C10kbar) {
 // dielectric function at the IAPWS-95 density there.
 double lnEps(double P, double T) {
   const Iapws95State s = at(P, T);
-  return std::log(D1(s.rho / 1000.0, s.T).eps);
+  return std::log(dielectricConstant(s.rho / 1000.0, s.T).eps);
 }
 
 // The dielectric constant is the program's function at the IAPWS-95 density;
@@ -145,7 +145,7 @@ TEST(Iapws95Dielectric, IsTheProgramsFunctionAtTheIapwsDensity) {
     const StatePoint sp = StatePoint::at(ps[0], ps[1]);
     const Iapws95State s = at(sp.P, sp.TK);
     const KirkwResult k = iapws95Dielectric(s);
-    EXPECT_NEAR(k.eps, D1(s.rho / 1000.0, s.T).eps, 1e-10 * k.eps);
+    EXPECT_NEAR(k.eps, dielectricConstant(s.rho / 1000.0, s.T).eps, 1e-10 * k.eps);
 
     const double hT = 0.05, hP = std::max(0.002 * sp.P, 0.5);
     const double l0 = lnEps(sp.P, sp.TK);
@@ -157,7 +157,7 @@ TEST(Iapws95Dielectric, IsTheProgramsFunctionAtTheIapwsDensity) {
     EXPECT_NEAR(k.D2LEDP, (lPu - 2 * l0 + lPd) / (hP * hP), 1e-3 * std::abs(k.D2LEDP));
 
     WaterMemory wm;
-    WATER(sp, wm);
+    waterProperties(sp, wm);
     const EpsRec& e = wm.seed().epsrec;
     EXPECT_NEAR(k.eps, e.EPSW, 0.01 * e.EPSW);
     EXPECT_NEAR(k.DLEDT, e.DLEDT, 0.03 * std::abs(e.DLEDT));

@@ -148,7 +148,7 @@ TEST(Ions, IonsFillsSpeciesOneToNaqOnly) {
   r.iondat(2) = second;
   r.iondat(3) = species();
   out(3).G = 123.0;
-  EXPECT_EQ(IONS(r, P, TK, w, out, trace), 0);
+  EXPECT_EQ(aqueousProperties(r, P, TK, w, out, trace), 0);
   const IonProps p1 = at(species(), 473.15, 1000.0), p2 = at(second, 473.15, 1000.0);
   EXPECT_EQ(out(1).G, p1.G);
   EXPECT_EQ(out(1).V, p1.V);
@@ -159,7 +159,7 @@ TEST(Ions, IonsFillsSpeciesOneToNaqOnly) {
 
   r.rxn.NAQ = 0;
   out(1).G = 5.0;
-  EXPECT_EQ(IONS(r, P, TK, w, out), 0);
+  EXPECT_EQ(aqueousProperties(r, P, TK, w, out), 0);
   EXPECT_EQ(out(1).G, 5.0);
 }
 
@@ -180,7 +180,7 @@ TEST(Ions, SingularPointsAreReportedNotHidden) {
     r.rxn.NAQ = 2;
     r.iondat(1) = species();
     r.iondat(2) = d;
-    EXPECT_EQ(IONS(r, 500.0, c.TK, syntheticWater(c.TK, 500.0), out), 1);
+    EXPECT_EQ(aqueousProperties(r, 500.0, c.TK, syntheticWater(c.TK, 500.0), out), 1);
     EXPECT_TRUE(std::isfinite(out(1).G));
   }
   EXPECT_FALSE(at(species(), 400.0, 500.0).singular);

@@ -120,8 +120,8 @@ TEST(KerjakFmix, LnPhiIsTheMoleNumberDerivativeOfTheResidualHelmholtzEnergy) {
 
 TEST(KerjakPure, PureCo2AtSixHundredCelsiusMatchesPublishedValues) {
   // 600 C: 1.29 at 1 kbar, 1.86 at 2 kbar.
-  const KerjakResult k1 = KERJAK(873.15, 1000.0, 1.0);
-  const KerjakResult k2 = KERJAK(873.15, 2000.0, 1.0);
+  const KerjakResult k1 = kerrickJacobsFluid(873.15, 1000.0, 1.0);
+  const KerjakResult k2 = kerrickJacobsFluid(873.15, 2000.0, 1.0);
   EXPECT_EQ(k1.status, KerjakStatus::Computed);
   EXPECT_NEAR(k1.G1, 1.29, 0.005);
   EXPECT_NEAR(k2.G1, 1.86, 0.005);
@@ -161,8 +161,8 @@ TEST(KerjakPure, EndMembersAreThePureFluidsAndTheirMirrorImages) {
   const Case cases[] = {{700.0, 1000.0}, {873.15, 500.0}, {1100.0, 3000.0}, {650.0, 250.0}};
   for (const Case& cs : cases) {
     SCOPED_TRACE(testing::Message() << "T=" << cs.T << " P=" << cs.P);
-    const KerjakResult co2 = KERJAK(cs.T, cs.P, 1.0);
-    const KerjakResult h2o = KERJAK(cs.T, cs.P, 0.0);
+    const KerjakResult co2 = kerrickJacobsFluid(cs.T, cs.P, 1.0);
+    const KerjakResult h2o = kerrickJacobsFluid(cs.T, cs.P, 0.0);
     // X = 1: the mixture is pure CO2 and starts from V1.
     EXPECT_NEAR(co2.VM, co2.V1, 0.01);
     EXPECT_NEAR(co2.G1, purePhi(cs.T, cs.P, 1), 2e-4 * co2.G1);
@@ -173,18 +173,18 @@ TEST(KerjakPure, EndMembersAreThePureFluidsAndTheirMirrorImages) {
     EXPECT_EQ(co2.V1, h2o.V1);
     EXPECT_EQ(co2.V2, h2o.V2);
     // The infinitely dilute component is the limit of the mixture.
-    const KerjakResult nearCo2 = KERJAK(cs.T, cs.P, 1.0 - 1e-7);
-    const KerjakResult nearH2o = KERJAK(cs.T, cs.P, 1e-7);
+    const KerjakResult nearCo2 = kerrickJacobsFluid(cs.T, cs.P, 1.0 - 1e-7);
+    const KerjakResult nearH2o = kerrickJacobsFluid(cs.T, cs.P, 1e-7);
     EXPECT_NEAR(co2.G2, nearCo2.G2, 1e-5 * co2.G2);
     EXPECT_NEAR(h2o.G1, nearH2o.G1, 1e-5 * h2o.G1);
   }
 }
 
 TEST(KerjakState, RepeatedCallsGiveIdenticalResults) {
-  const KerjakResult a = KERJAK(800.0, 1500.0, 0.4);
-  (void)KERJAK(650.0, 300.0, 0.9);  // a runaway state in between
-  (void)KERJAK(1200.0, 5000.0, 0.1);
-  const KerjakResult b = KERJAK(800.0, 1500.0, 0.4);
+  const KerjakResult a = kerrickJacobsFluid(800.0, 1500.0, 0.4);
+  (void)kerrickJacobsFluid(650.0, 300.0, 0.9);  // a runaway state in between
+  (void)kerrickJacobsFluid(1200.0, 5000.0, 0.1);
+  const KerjakResult b = kerrickJacobsFluid(800.0, 1500.0, 0.4);
   EXPECT_EQ(a.G1, b.G1);
   EXPECT_EQ(a.G2, b.G2);
   EXPECT_EQ(a.VM, b.VM);
@@ -208,7 +208,7 @@ struct ConsoleNotes : NoteSink {
 
 TEST(KerjakRange, SixHundredKelvinWarnsAndSetsBothToOne) {
   ConsoleNotes cn;
-  const KerjakResult k = KERJAK(600.0, 1000.0, 0.5, Notes(&cn));
+  const KerjakResult k = kerrickJacobsFluid(600.0, 1000.0, 0.5, Notes(&cn));
   EXPECT_EQ(k.status, KerjakStatus::BelowRange);
   EXPECT_EQ(k.G1, 1.0);
   EXPECT_EQ(k.G2, 1.0);
@@ -218,7 +218,7 @@ TEST(KerjakRange, SixHundredKelvinWarnsAndSetsBothToOne) {
             "325 C. *** SET FUGACITY COEFFICIENTS TO 1.0\r\n");
 
   ConsoleNotes cn2;
-  const KerjakResult above = KERJAK(600.0001, 1000.0, 0.5, Notes(&cn2));
+  const KerjakResult above = kerrickJacobsFluid(600.0001, 1000.0, 0.5, Notes(&cn2));
   EXPECT_EQ(above.status, KerjakStatus::Computed);
   EXPECT_TRUE(cn2.kinds.empty());
   EXPECT_EQ(cn2.console.str(), "");
@@ -227,7 +227,7 @@ TEST(KerjakRange, SixHundredKelvinWarnsAndSetsBothToOne) {
 
 TEST(KerjakRange, AboveTenFiftyCelsiusWritesTheNoticeAndComputesNothing) {
   ConsoleNotes cn;
-  const KerjakResult k = KERJAK(1400.0, 2000.0, 0.5, Notes(&cn));
+  const KerjakResult k = kerrickJacobsFluid(1400.0, 2000.0, 0.5, Notes(&cn));
   EXPECT_EQ(k.status, KerjakStatus::AboveRange);
   EXPECT_EQ(k.G1, 1.0);
   EXPECT_EQ(k.G2, 1.0);
@@ -240,7 +240,7 @@ TEST(KerjakRange, AboveTenFiftyCelsiusWritesTheNoticeAndComputesNothing) {
 TEST(KerjakTrace, EveryExitWritesTheStateLineBeforeItsExitLine) {
   // The trace goes through the report layer to the console.
   ConsoleNotes cn;
-  (void)KERJAK(500.0, 1000.0, 1.0, Notes(&cn, true));
+  (void)kerrickJacobsFluid(500.0, 1000.0, 1.0, Notes(&cn, true));
   const std::string s = cn.console.str();
   EXPECT_EQ(s.rfind("ENTERING KERJAK\r\n", 0), 0u);
   const auto state = s.find("T,P,G1,G2= ");
@@ -250,7 +250,7 @@ TEST(KerjakTrace, EveryExitWritesTheStateLineBeforeItsExitLine) {
   EXPECT_LT(state, exitPos);
 
   ConsoleNotes cn2;
-  (void)KERJAK(800.0, 1000.0, 0.5, Notes(&cn2, true));
+  (void)kerrickJacobsFluid(800.0, 1000.0, 0.5, Notes(&cn2, true));
   const std::string s2 = cn2.console.str();
   for (const char* name : {"ZPURE", "ZMIX", "NEWRAP", "FMIX"}) {
     EXPECT_NE(s2.find(std::string("ENTERING ") + name + "\r\n"), std::string::npos) << name;
@@ -341,7 +341,7 @@ TEST(KerjakNewrap, RunawayStatesGiveFinitePhysicalRoots) {
                                           pureStartVolume(2, cs.P / 1000.0, cs.T - 273.15));
     EXPECT_FALSE(plain.clean);  // the state really is one of the runaways
 
-    const KerjakResult k = KERJAK(cs.T, cs.P, cs.X);
+    const KerjakResult k = kerrickJacobsFluid(cs.T, cs.P, cs.X);
     EXPECT_TRUE(k.safeguarded);
     EXPECT_TRUE(std::isfinite(k.G1) && k.G1 > 0);
     EXPECT_TRUE(std::isfinite(k.G2) && k.G2 > 0);
@@ -359,7 +359,7 @@ TEST(KerjakNewrap, RunawayStatesGiveFinitePhysicalRoots) {
       EXPECT_NEAR(k.G2, purePhi(cs.T, cs.P, 2), 2e-4 * k.G2);
     }
     // The coefficient is continuous with its neighbours.
-    const double lo = KERJAK(cs.T - 0.5, cs.P, cs.X).G2, hi = KERJAK(cs.T + 0.5, cs.P, cs.X).G2;
+    const double lo = kerrickJacobsFluid(cs.T - 0.5, cs.P, cs.X).G2, hi = kerrickJacobsFluid(cs.T + 0.5, cs.P, cs.X).G2;
     EXPECT_NEAR(k.G2, 0.5 * (lo + hi), 0.01 * k.G2);
   }
 }
@@ -392,7 +392,7 @@ TEST(KerjakNewrap, TheUnstableBranchIsNeverReturned) {
   // At 600.5 K and 110 bars with a little CO2 the plain iteration settles on
   // the middle root, where the pressure rises with the volume.
   for (double X : {0.04, 0.05, 0.06}) {
-    const KerjakResult k = KERJAK(600.5, 110.0, X);
+    const KerjakResult k = kerrickJacobsFluid(600.5, 110.0, X);
     const FlPar p = fluidParams(600.5);
     const Mix m = mixAt(p, X);
     const double h = 1e-4 * k.VM;
@@ -405,7 +405,7 @@ TEST(KerjakNewrap, NoFiniteCoefficientIsLostOverTheWholeRange) {
   for (double T = 600.5; T < 1323.15; T += 11.0)
     for (double P = 100.0; P < 30000.0; P *= 1.21)
       for (double X : {0.0, 0.1, 0.5, 0.9, 1.0}) {
-        const KerjakResult k = KERJAK(T, P, X);
+        const KerjakResult k = kerrickJacobsFluid(T, P, X);
         ASSERT_TRUE(std::isfinite(k.G1) && std::isfinite(k.G2)) << T << " " << P << " " << X;
         ASSERT_GT(k.G1, 0.0);
         ASSERT_GT(k.G2, 0.0);

@@ -24,31 +24,31 @@ TEST(HeatCapacity, ClosedFormsAgainstKnownValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "a=" << c.a << " d=" << c.d << " e=" << c.e);
-    EXPECT_NEAR(CPINT(c.a, c.b, c.c, c.d, c.e, c.t1, c.t2), c.cpint, 5e-5);
-    EXPECT_NEAR(CPTINT(c.a, c.b, c.c, c.d, c.e, c.t1, c.t2), c.cptint, 5e-7);
-    EXPECT_NEAR(CPVAL(c.a, c.b, c.c, c.d, c.e, c.t1, c.t2), c.cpval, 5e-7);
+    EXPECT_NEAR(heatCapacityIntegral(c.a, c.b, c.c, c.d, c.e, c.t1, c.t2), c.cpint, 5e-5);
+    EXPECT_NEAR(heatCapacityOverTIntegral(c.a, c.b, c.c, c.d, c.e, c.t1, c.t2), c.cptint, 5e-7);
+    EXPECT_NEAR(heatCapacity(c.a, c.b, c.c, c.d, c.e, c.t1, c.t2), c.cpval, 5e-7);
   }
 }
 
 TEST(HeatCapacity, IntegralsAreAntisymmetricAndMatchQuadrature) {
   const double a = 24.98, b = 5.24e-3, c = -6.2e5, d = -350.0, e = 2.0e-6;
-  EXPECT_EQ(CPINT(a, b, c, d, e, 640.0, 640.0), 0.0);
-  EXPECT_EQ(CPTINT(a, b, c, d, e, 640.0, 640.0), 0.0);
-  EXPECT_DOUBLE_EQ(CPINT(a, b, c, d, e, 300.0, 900.0), -CPINT(a, b, c, d, e, 900.0, 300.0));
-  EXPECT_DOUBLE_EQ(CPTINT(a, b, c, d, e, 300.0, 900.0), -CPTINT(a, b, c, d, e, 900.0, 300.0));
-  EXPECT_EQ(CPVAL(a, b, c, d, e, 300.0, 700.0), CPVAL(a, b, c, d, e, 1.0e6, 700.0));
+  EXPECT_EQ(heatCapacityIntegral(a, b, c, d, e, 640.0, 640.0), 0.0);
+  EXPECT_EQ(heatCapacityOverTIntegral(a, b, c, d, e, 640.0, 640.0), 0.0);
+  EXPECT_DOUBLE_EQ(heatCapacityIntegral(a, b, c, d, e, 300.0, 900.0), -heatCapacityIntegral(a, b, c, d, e, 900.0, 300.0));
+  EXPECT_DOUBLE_EQ(heatCapacityOverTIntegral(a, b, c, d, e, 300.0, 900.0), -heatCapacityOverTIntegral(a, b, c, d, e, 900.0, 300.0));
+  EXPECT_EQ(heatCapacity(a, b, c, d, e, 300.0, 700.0), heatCapacity(a, b, c, d, e, 1.0e6, 700.0));
   // Simpson's rule over Cp and Cp/T.
   const int n = 2000;
   const double t1 = 298.15, t2 = 1500.0, h = (t2 - t1) / n;
   double si = 0, sj = 0;
   for (int i = 0; i <= n; ++i) {
     const double t = t1 + i * h, w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
-    const double cp = CPVAL(a, b, c, d, e, 0, t);
+    const double cp = heatCapacity(a, b, c, d, e, 0, t);
     si += w * cp;
     sj += w * cp / t;
   }
-  EXPECT_NEAR(CPINT(a, b, c, d, e, t1, t2), si * h / 3, 1e-6);
-  EXPECT_NEAR(CPTINT(a, b, c, d, e, t1, t2), sj * h / 3, 1e-9);
+  EXPECT_NEAR(heatCapacityIntegral(a, b, c, d, e, t1, t2), si * h / 3, 1e-6);
+  EXPECT_NEAR(heatCapacityOverTIntegral(a, b, c, d, e, t1, t2), sj * h / 3, 1e-9);
 }
 
 // ---- Minerals without transitions ------------------------------------------
@@ -77,8 +77,8 @@ TEST(Minerl, VolumeTermsVanishAtOneBarAndTemperatureTermsAt25C) {
   const MineralData m0 = rs.r.mindat(1);
   for (double TK : {350.0, 800.0, 1400.0}) {
     const SpeciesProps m = minerlAt(rs, 1.0, TK);
-    const double I1 = CPINT(m0.A, m0.B, m0.C, m0.D, m0.E, TR, TK);
-    const double J1 = CPTINT(m0.A, m0.B, m0.C, m0.D, m0.E, TR, TK);
+    const double I1 = heatCapacityIntegral(m0.A, m0.B, m0.C, m0.D, m0.E, TR, TK);
+    const double J1 = heatCapacityOverTIntegral(m0.A, m0.B, m0.C, m0.D, m0.E, TR, TK);
     EXPECT_DOUBLE_EQ(m.H, m0.H0 + I1);
     EXPECT_DOUBLE_EQ(m.S, m0.S0 + J1);
     EXPECT_DOUBLE_EQ(m.G, m0.G0 - (TK - TR) * m0.S0 - TK * J1 + I1);
@@ -180,10 +180,10 @@ TEST(Minerl, TwoTransitionMineralsGetTheirOwnTransitionData) {
   addMineral(rs, m2);
   addMineral(rs, m3);
   rs.out(2).V = rs.out(3).V = 0.0;
-  MINERL(rs.r, 1.0, 880.0, rs.out);
+  mineralProperties(rs.r, 1.0, 880.0, rs.out);
   EXPECT_EQ(rs.out(2).V, 20.0);
   EXPECT_EQ(rs.out(3).V, 30.0);
-  EXPECT_NEAR(rs.out(2).CP, CPVAL(11.22, 8.2e-3, -2.7e5, 0, 0, 0, 880.0), 1e-4);
+  EXPECT_NEAR(rs.out(2).CP, heatCapacity(11.22, 8.2e-3, -2.7e5, 0, 0, 0, 880.0), 1e-4);
   EXPECT_EQ(rs.out(3).CP, 40.0);
   EXPECT_EQ(rs.out(1).V, 36.934);
 }
@@ -195,7 +195,7 @@ TEST(Minerl, TransitionIndexWithoutTransitionMineralsIsAPlainMineral) {
     m.tr.clear();  // loaded as a plain mineral: NTR = 0
     addMineral(rs, m);
     const SpeciesProps e = minerlAt(rs, 1.0, 1000.0);
-    EXPECT_NEAR(e.CP, CPVAL(11.22, 8.2e-3, -2.7e5, 0, 0, 0, 1000.0), 1e-4);
+    EXPECT_NEAR(e.CP, heatCapacity(11.22, 8.2e-3, -2.7e5, 0, 0, 0, 1000.0), 1e-4);
     // 1557 still takes its correction, from its own volume.
     const double V1 = id == 1557 ? sp(0.6588f) * (1000.0 - TR) / (848.0 - TR) : 0.0;
     EXPECT_NEAR(e.V, 22.688 + V1, 1e-12) << id;

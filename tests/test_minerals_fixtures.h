@@ -109,7 +109,7 @@ inline StatePoint pointAt(double P, double TK) {
 
 // The properties of mineral K after MINERL at (P, TK).
 inline SpeciesProps minerlAt(MineralRun& rs, double P, double TK, int K = 1) {
-  rs.near = MINERL(rs.r, P, TK, rs.out, rs.notes());
+  rs.near = mineralProperties(rs.r, P, TK, rs.out, rs.notes());
   return rs.out(K);
 }
 
@@ -117,7 +117,7 @@ inline SpeciesProps minerlAt(MineralRun& rs, double P, double TK, int K = 1) {
 // the near flag is left set in rs.near when TK is near a transition.
 inline PathResult pathAt(MineralRun& rs, double P, double TK) {
   int N = 0;
-  return PATH(rs.r.trndat, P, TK, N, rs.out(1), rs.near, rs.notes());
+  return transitionPath(rs.r.trndat, P, TK, N, rs.out(1), rs.near, rs.notes());
 }
 
 // ---- The shipped database, read by columns ----------------------------------

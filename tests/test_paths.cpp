@@ -78,7 +78,7 @@ TEST(Paths, SaturationCurve) {
   for (std::size_t i = 0; i < pts.size(); ++i) {
     EXPECT_EQ(pts[i].second, 50.0 * static_cast<double>(i));
     // P in F7.1: the saturation pressure to one decimal
-    EXPECT_NEAR(pts[i].first, kw::PSAT(pts[i].second), 0.05) << pts[i].second;
+    EXPECT_NEAR(pts[i].first, kw::saturationPressure(pts[i].second), 0.05) << pts[i].second;
   }
 }
 

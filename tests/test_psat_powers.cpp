@@ -66,7 +66,7 @@ std::vector<double> temperatures() {
 TEST(PsatPowers, BitIdenticalToTheRealPowers) {
   long compared = 0, branch = 0, differ = 0;
   for (double TC : temperatures()) {
-    const double now = PSAT(TC), before = formerPSAT(TC);
+    const double now = saturationPressure(TC), before = formerPSAT(TC);
     ++compared;
     const double TK = TC + sp(273.15f);
     if (TK > 314.0 && TK <= 647.25) ++branch;
@@ -82,10 +82,10 @@ TEST(PsatPowers, BitIdenticalToTheRealPowers) {
 // past them.
 TEST(PsatPowers, Edges) {
   const double T0 = 314.0 - sp(273.15f), T1 = 647.25 - sp(273.15f);
-  EXPECT_EQ(bits(PSAT(T0)), bits(formerPSAT(T0)));
-  EXPECT_EQ(bits(PSAT(T1)), bits(formerPSAT(T1)));
-  EXPECT_EQ(bits(PSAT(std::nextafter(T0, 1e9))), bits(formerPSAT(std::nextafter(T0, 1e9))));
-  EXPECT_EQ(bits(PSAT(std::nextafter(T1, -1e9))), bits(formerPSAT(std::nextafter(T1, -1e9))));
+  EXPECT_EQ(bits(saturationPressure(T0)), bits(formerPSAT(T0)));
+  EXPECT_EQ(bits(saturationPressure(T1)), bits(formerPSAT(T1)));
+  EXPECT_EQ(bits(saturationPressure(std::nextafter(T0, 1e9))), bits(formerPSAT(std::nextafter(T0, 1e9))));
+  EXPECT_EQ(bits(saturationPressure(std::nextafter(T1, -1e9))), bits(formerPSAT(std::nextafter(T1, -1e9))));
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ TEST(Clap, SlopeFromTheData) {
   Mineral m = fiveStep();
   m.tr = {{{}, 846.0, 0.0, 0.0, 40.0}};
   addMineral(rs, m);
-  EXPECT_NEAR(CLAP(rs.r.trndat, 1000.0, 1, 1), 870.975, 1e-10);
-  EXPECT_EQ(CLAP(rs.r.trndat, 1.0, 1, 1), 846.0);
+  EXPECT_NEAR(transitionTemperature(rs.r.trndat, 1000.0, 1, 1), 870.975, 1e-10);
+  EXPECT_EQ(transitionTemperature(rs.r.trndat, 1.0, 1, 1), 846.0);
 }
 
 TEST(Clap, ClapeyronSlopeIsRoundedToSinglePrecision) {
@@ -47,8 +47,8 @@ TEST(Clap, ClapeyronSlopeIsRoundedToSinglePrecision) {
   m.tr = {{{}, 848.0, 290.0, 1.0, 0.0}, {{}, 900.0, 290.0, 1.0, 0.0}};
   addMineral(rs, m);
   const double r = static_cast<double>(static_cast<float>(848.0 * F / 290.0));
-  for (double P : {1.0, 1001.0, 25000.0}) EXPECT_EQ(CLAP(rs.r.trndat, P, 1, 1), 848.0 + (P - 1.0) * r) << P;
-  EXPECT_EQ(CLAP(rs.r.trndat, 1001.0, 1, 2), 900.0 + 1000.0 * static_cast<double>(static_cast<float>(1.0 / ((290.0 / 900.0) / F))));
+  for (double P : {1.0, 1001.0, 25000.0}) EXPECT_EQ(transitionTemperature(rs.r.trndat, P, 1, 1), 848.0 + (P - 1.0) * r) << P;
+  EXPECT_EQ(transitionTemperature(rs.r.trndat, 1001.0, 1, 2), 900.0 + 1000.0 * static_cast<double>(static_cast<float>(1.0 / ((290.0 / 900.0) / F))));
 }
 
 TEST(Clap, BoundaryWithoutEnthalpyOrVolumeChangeStaysPut) {
@@ -67,7 +67,7 @@ TEST(Clap, BoundaryWithoutEnthalpyOrVolumeChangeStaysPut) {
       m.tr[static_cast<std::size_t>(L - 1)].SLOPE = c.SLOPE;
       addMineral(rs, m);
       for (double P : {1.0, 5000.0})
-        EXPECT_EQ(CLAP(rs.r.trndat, P, 1, L), 300.0 + 100.0 * L) << "L=" << L << " HTR=" << c.HTR << " VTR=" << c.VTR;
+        EXPECT_EQ(transitionTemperature(rs.r.trndat, P, 1, L), 300.0 + 100.0 * L) << "L=" << L << " HTR=" << c.HTR << " VTR=" << c.VTR;
     }
   }
 }
@@ -205,14 +205,14 @@ TEST(Phtran, CodeThreeIntegratesAcrossTheTransition) {
   ASSERT_EQ(pathAt(rs, P, TK).IPATH, 3);
   const SpeciesProps m = minerlAt(rs, P, TK);
   const Cp a = d.cp, b = d.tr[0].above;
-  const double SI = CPINT(a.a, a.b, a.c, a.d, a.e, TR, 600.0) + CPINT(b.a, b.b, b.c, b.d, b.e, 600.0, TK);
-  const double SJ = CPTINT(a.a, a.b, a.c, a.d, a.e, TR, 600.0) + CPTINT(b.a, b.b, b.c, b.d, b.e, 600.0, TK);
+  const double SI = heatCapacityIntegral(a.a, a.b, a.c, a.d, a.e, TR, 600.0) + heatCapacityIntegral(b.a, b.b, b.c, b.d, b.e, 600.0, TK);
+  const double SJ = heatCapacityOverTIntegral(a.a, a.b, a.c, a.d, a.e, TR, 600.0) + heatCapacityOverTIntegral(b.a, b.b, b.c, b.d, b.e, 600.0, TK);
   const double VP = 40.0 * (P - 1) * F, VTP = F * 0.8 * (P - 1);
   EXPECT_NEAR(m.H, d.H0 + SI + VP + VTP + 500.0, 1e-8);
   EXPECT_NEAR(m.S, d.S0 + SJ + 500.0 / 600.0, 1e-12);
   EXPECT_NEAR(m.G, d.G0 - (TK - TR) * d.S0 - TK * SJ + SI + VP + VTP - (500.0 / 600.0) * (TK - 600.0), 1e-8);
   EXPECT_DOUBLE_EQ(m.V, 40.8);
-  EXPECT_DOUBLE_EQ(m.CP, CPVAL(b.a, b.b, b.c, b.d, b.e, 0, TK));
+  EXPECT_DOUBLE_EQ(m.CP, heatCapacity(b.a, b.b, b.c, b.d, b.e, 0, TK));
 }
 
 TEST(Phtran, CodeTwoDiffersFromCodeThreeOnlyInTheCrossedBoundary) {
@@ -222,10 +222,10 @@ TEST(Phtran, CodeTwoDiffersFromCodeThreeOnlyInTheCrossedBoundary) {
   PathResult path = pathAt(rs, P, TK);
   ASSERT_EQ(path.IPATH, 2);
   ASSERT_NEAR(path.tt(1), 650.0, 1e-9);
-  PHTRAN(rs.r, P, TK, 1, 1, 1, path, rs.out(1));
+  transitionMineralProperties(rs.r, P, TK, 1, 1, 1, path, rs.out(1));
   const SpeciesProps c2 = rs.out(1);
   path.IPATH = 3;
-  PHTRAN(rs.r, P, TK, 1, 1, 1, path, rs.out(1));
+  transitionMineralProperties(rs.r, P, TK, 1, 1, 1, path, rs.out(1));
   const SpeciesProps c3 = rs.out(1);
   const double PB = 1.0 + (P - 1.0) * (TK - 600.0) / (path.tt(1) - 600.0);
   const double GX = (1.0 - TK / 600.0) * 500.0;

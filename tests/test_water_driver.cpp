@@ -37,8 +37,8 @@ struct WaterRun : NoteSink {
   Notes raiser() { return Notes(this, traceOn); }
   WaterMemory* operator->() { return &wm; }
   // WATER at T degrees C and P bars.
-  void water(double T, double P) { WATER(StatePoint::at(P, T), wm, true, raiser()); }
-  double p1(double TW) { return P1(TW, wm, raiser()).G1B; }
+  void water(double T, double P) { waterProperties(StatePoint::at(P, T), wm, true, raiser()); }
+  double p1(double TW) { return oneBarReference(TW, wm, raiser()).G1B; }
 };
 
 // Half a unit in the last digit of a value quoted to `sig` significant digits.
@@ -53,7 +53,7 @@ TEST(WaterDriver, RoomTemperatureOneBar) {
   const StatePoint at = StatePoint::at(1.0, 25.0);
   EXPECT_EQ(at.PW, 1.0);
   EXPECT_EQ(at.TW, 25.0);
-  WATER(at, r.wm, true, r.raiser());
+  waterProperties(at, r.wm, true, r.raiser());
   const WaterMemory& rs = r.wm;
   EXPECT_DIGITS(rs.seed().epsrec.DENW, 0.99707, 5);
   EXPECT_DIGITS(rs.wprop.VW, 18.068, 5);
@@ -112,7 +112,7 @@ TEST(WaterDriver, DielectricRegion) {
     double T, P;
     int ilblnk;
   };
-  const double ps200 = PSAT(200.0);
+  const double ps200 = saturationPressure(200.0);
   const Case cases[] = {
       {25.0, 5000.0, 0},   {25.0, 5000.001, 1}, {25.0, 6000.0, 1},  {600.0, 1000.0, 0}, {600.001, 1000.0, 1},
       {380.0, 200.0, 1},   {380.0, 250.0, 0},   {374.0, 249.99, 1}, {374.0, 250.0, 0},  {100.0, 1.0, 1},
@@ -209,7 +209,7 @@ TEST(WaterDriver, UnconvergedDensityIsReported) {
   WaterRun r;
   r.water(0.0, 90000.0);
   double pseos = 0;
-  const HaarResult h = HAAR(sp(273.15f), 90000.0, pseos);
+  const HaarResult h = haarGallagherKell(sp(273.15f), 90000.0, pseos);
   ASSERT_FALSE(h.converged);
   ASSERT_EQ(r.notes.size(), 1u);
   EXPECT_EQ(r.notes[0].kind, NoteKind::DensityNotConverged);
@@ -332,14 +332,14 @@ TEST(WaterFugacity, ReferenceValues) {
 // vapour: the two branches of the 1-bar reference agree at 100 C.
 TEST(WaterFugacity, LowTemperatureReferenceJoinsTheEquationOfState) {
   WaterRun r;
-  const P1Result lo = P1(99.999, r.wm);
-  const P1Result hi = P1(100.0, r.wm);
+  const P1Result lo = oneBarReference(99.999, r.wm);
+  const P1Result hi = oneBarReference(100.0, r.wm);
   // The tables and the equation of state differ by a few cal/mol.
   EXPECT_NEAR(lo.G1B, hi.G1B, 1.0);
   // Liquid at saturation: the fugacity equals phi_s * PSAT.
   WaterRun s;
-  s.water(50.0, PSAT(50.0) * 1.0000001);
-  EXPECT_NEAR(s->wprop.FUGW, interp5(phsattTable(), 50.0) * PSAT(50.0), 1e-2 * s->wprop.FUGW);
+  s.water(50.0, saturationPressure(50.0) * 1.0000001);
+  EXPECT_NEAR(s->wprop.FUGW, interp5(phsattTable(), 50.0) * saturationPressure(50.0), 1e-2 * s->wprop.FUGW);
 }
 
 TEST(WaterFugacity, BelowFreezingStaysFinite) {
@@ -376,18 +376,18 @@ TEST(WaterFugacity, CacheSharedWithinTolerance) {
   ASSERT_NE(r->seed().oneBar.find(150.0), nullptr);
   const double g150 = *r->seed().oneBar.find(150.0);
   double pseos = 0;
-  EXPECT_EQ(g150, HAAR(150.0 + sp(273.15f), 1.0, pseos).G);
+  EXPECT_EQ(g150, haarGallagherKell(150.0 + sp(273.15f), 1.0, pseos).G);
   // A temperature within 0.0001 degrees takes the value held (a marker here).
   WaterMemory m;
   m.seed().oneBar.add(150.0, g150 + 1.0);
-  EXPECT_EQ(P1(150.00009, m).G1B, g150 + 1.0);
-  EXPECT_EQ(P1(149.99991, m).G1B, g150 + 1.0);
+  EXPECT_EQ(oneBarReference(150.00009, m).G1B, g150 + 1.0);
+  EXPECT_EQ(oneBarReference(149.99991, m).G1B, g150 + 1.0);
   EXPECT_EQ(m.seed().oneBar.size(), 1u);
   // Within the tolerance of two entries the earliest wins, even when the
   // later one is nearer.
   m.seed().oneBar.add(150.00015, -5.0);
-  EXPECT_EQ(P1(150.00008, m).G1B, g150 + 1.0);
-  EXPECT_EQ(P1(150.00022, m).G1B, -5.0);
+  EXPECT_EQ(oneBarReference(150.00008, m).G1B, g150 + 1.0);
+  EXPECT_EQ(oneBarReference(150.00022, m).G1B, -5.0);
   EXPECT_EQ(m.seed().oneBar.size(), 2u);
   // Further away: a new entry.
   const double g = r.p1(150.0002);
@@ -406,7 +406,7 @@ TEST(WaterFugacity, ReferenceLeavesPointAndNoteAlone) {
   // could move, and the caller's dielectric note and values stand.
   r->firmsg = FirMsg{false, 11.0, 22.0, 33.0};
   r->seed().epsrec.EPSW = 44.0;
-  const P1Result p = P1(250.0, r.wm);
+  const P1Result p = oneBarReference(250.0, r.wm);
   EXPECT_FALSE(r->firmsg.outside);
   EXPECT_EQ(r->firmsg.TFIR, 11.0);
   EXPECT_EQ(r->firmsg.PFIR, 22.0);
@@ -414,7 +414,7 @@ TEST(WaterFugacity, ReferenceLeavesPointAndNoteAlone) {
   EXPECT_EQ(r->seed().epsrec.EPSW, 44.0);
   // G1B is water at 1 bar.
   double pseos = 0;
-  EXPECT_EQ(p.G1B, HAAR(250.0 + sp(273.15f), 1.0, pseos).G);
+  EXPECT_EQ(p.G1B, haarGallagherKell(250.0 + sp(273.15f), 1.0, pseos).G);
 }
 
 // The 1-bar cache once held at most 175 temperatures; it holds any number
@@ -426,15 +426,15 @@ TEST(WaterFugacity, ManyTemperaturesGiveTheSameValuesCachedOrNot) {
   for (double t : {101.0, 150.0, 275.0, 276.0, 300.5, 350.0, 399.0, 400.0, 420.25}) {
     SCOPED_TRACE(t);
     WaterMemory fresh;
-    const P1Result expect = P1(t, fresh);
+    const P1Result expect = oneBarReference(t, fresh);
     const std::size_t held = r->seed().oneBar.size();
     const bool cached = r->seed().oneBar.find(t) != nullptr;
-    const P1Result got = P1(t, r.wm);
+    const P1Result got = oneBarReference(t, r.wm);
     EXPECT_EQ(got.G1B, expect.G1B);
     EXPECT_EQ(got.F1, expect.F1);
     EXPECT_EQ(r->seed().oneBar.size(), cached ? held : held + 1);
     // and again, now from the cache
-    EXPECT_EQ(P1(t, r.wm).G1B, expect.G1B);
+    EXPECT_EQ(oneBarReference(t, r.wm).G1B, expect.G1B);
     EXPECT_EQ(r->seed().oneBar.size(), cached ? held : held + 1);
   }
 }
@@ -446,7 +446,7 @@ TEST(WaterFugacity, FullCacheComputesAfresh) {
   ASSERT_EQ(r->seed().oneBar.size(), std::size_t{kOldCapacity});
   ASSERT_NE(r->seed().oneBar.find(100.0 + kOldCapacity), nullptr);
   WaterMemory fresh;
-  const double expect = P1(300.5, fresh).G1B;
+  const double expect = oneBarReference(300.5, fresh).G1B;
   for (int k = 0; k < 2; ++k) {
     EXPECT_EQ(r.p1(300.5), expect);
     // the 176th temperature is held as well
@@ -480,7 +480,7 @@ TEST(HighPressureWater, Polynomial) {
     r->wprop.CPW = 17.5;
     r->wprop.FUGW = 3.0;
     r->wdiel.WQ = 2.0;
-    HYDRFN(c.P, c.T, r->wprop);
+    highPressureWaterProperties(c.P, c.T, r->wprop);
     const WProp& w = r->wprop;
     EXPECT_NEAR(w.GW, c.GW, 0.005);
     EXPECT_NEAR(w.SW, c.SW, 0.00005);
@@ -494,7 +494,7 @@ TEST(HighPressureWater, Polynomial) {
     EXPECT_EQ(r->wdiel.WQ, 2.0);
     // S = -dG/dT and V = dG/dP against differences of the polynomial.
     auto g = [&](double T, double P) {
-      HYDRFN(P, T, r->wprop);
+      highPressureWaterProperties(P, T, r->wprop);
       return r->wprop.GW;
     };
     const WProp at = w;
@@ -504,7 +504,7 @@ TEST(HighPressureWater, Polynomial) {
     EXPECT_NEAR(vp, at.VW, 1e-6);
   }
   WaterRun z;
-  HYDRFN(15000.0, 0.0, z->wprop);
+  highPressureWaterProperties(15000.0, 0.0, z->wprop);
   for (double v : {z->wprop.GW, z->wprop.SW, z->wprop.HW, z->wprop.VW}) EXPECT_TRUE(std::isfinite(v));
 }
 
@@ -512,8 +512,8 @@ TEST(HighPressureWater, FugacityAtTwentyKilobars) {
   WaterRun r;
   r.water(25.0, 1.0);
   const StatePoint at = StatePoint::at(20000.0, 25.0);
-  HYDRFN(at.P, at.T, r->wprop);
-  FUGAFN(at, false, r.wm);  // not along an isotherm
+  highPressureWaterProperties(at.P, at.T, r->wprop);
+  fugacityAbove10kb(at, false, r.wm);  // not along an isotherm
   EXPECT_DIGITS(r->wprop.FUGW, 5440.0, 4);
   // The 10 kbar join evaluates its own point: the caller's stays.
   EXPECT_EQ(at.P, 20000.0);
@@ -532,7 +532,7 @@ TEST(HighPressureWater, FugacityAtOrBelowTenKilobarsUnchanged) {
   r.water(25.0, 10000.0);
   const double fugw = r->wprop.FUGW, phiw = r->PHIW;
   r->wprop.GW = -1.0;
-  FUGAFN(StatePoint::at(10000.0, 25.0), false, r.wm);
+  fugacityAbove10kb(StatePoint::at(10000.0, 25.0), false, r.wm);
   EXPECT_EQ(r->wprop.FUGW, fugw);
   EXPECT_EQ(r->PHIW, phiw);
 }
@@ -543,8 +543,8 @@ TEST(HighPressureWater, IsothermReusesTheTenKilobarReference) {
   // a is on an isotherm (path option 2), b on an isobar (option 1)
   auto point = [](WaterRun& r, bool isotherm, double T, double P) {
     const StatePoint at = StatePoint::at(P, T);
-    HYDRFN(at.P, at.T, r->wprop);
-    FUGAFN(at, isotherm, r.wm);
+    highPressureWaterProperties(at.P, at.T, r->wprop);
+    fugacityAbove10kb(at, isotherm, r.wm);
   };
   WaterRun a, b;
   a.water(25.0, 1.0);

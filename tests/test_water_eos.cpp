@@ -30,7 +30,7 @@ TEST(Psat, ValuesOfTheCorrelation) {
       {0.01, 0.0061165, 5e-8},
       {374.0, 220.66, 5e-3},
   };
-  for (const Case& c : cases) EXPECT_NEAR(PSAT(c.TC), c.PS, c.tol) << "TC = " << c.TC;
+  for (const Case& c : cases) EXPECT_NEAR(saturationPressure(c.TC), c.PS, c.tol) << "TC = " << c.TC;
 }
 
 TEST(Psat, AgreesWithTheSaturationCurveOfIapws95) {
@@ -38,7 +38,7 @@ TEST(Psat, AgreesWithTheSaturationCurveOfIapws95) {
   struct Case {
     double TC, PS;
   } cases[] = {{50, 0.123519}, {150, 4.76165}, {200, 15.5493}, {300, 85.8790}, {350, 165.294}};
-  for (const Case& c : cases) EXPECT_NEAR(PSAT(c.TC) / c.PS, 1.0, 2e-3) << "TC = " << c.TC;
+  for (const Case& c : cases) EXPECT_NEAR(saturationPressure(c.TC) / c.PS, 1.0, 2e-3) << "TC = " << c.TC;
 }
 
 TEST(Psat, JointOfTheTwoBranchesAt314K) {
@@ -47,12 +47,12 @@ TEST(Psat, JointOfTheTwoBranchesAt314K) {
   // 314 K belongs to the low-temperature branch.
   const double low = std::exp(sp(6.3573118f) - sp(8858.843f) / 314.0 +
                               sp(607.56335f) / std::pow(314.0, sp(0.6f)));
-  EXPECT_EQ(PSAT(TC0), low);
+  EXPECT_EQ(saturationPressure(TC0), low);
   // The next representable temperature above it (in kelvin) takes the other
   // branch, about 4e-7 bar (5 parts in a million) higher.
   double TC1 = TC0;
   while (TC1 + sp(273.15f) <= 314.0) TC1 = std::nextafter(TC1, 1000.0);
-  const double jump = PSAT(TC1) - PSAT(TC0);
+  const double jump = saturationPressure(TC1) - saturationPressure(TC0);
   EXPECT_GT(jump, 3e-7);
   EXPECT_LT(jump, 5e-7);
 }
@@ -407,7 +407,7 @@ TEST(HgkPressure, TheLimitOfVanishingDensityIsTheIdealGas) {
 
 TEST(Haar, LiquidWaterAt25CAnd1Bar) {
   double PSEOS = 0;
-  const HaarResult h = HAAR(298.15, 1.0, PSEOS);
+  const HaarResult h = haarGallagherKell(298.15, 1.0, PSEOS);
   EXPECT_TRUE(h.converged);
   EXPECT_FALSE(h.restarted);
   EXPECT_EQ(h.iterations, 4);
@@ -418,12 +418,12 @@ TEST(Haar, LiquidWaterAt25CAnd1Bar) {
   EXPECT_NEAR(h.CP, 4.1856, 5e-5);
   EXPECT_NEAR(h.alpha, 2.5975e-4, 5e-9);
   EXPECT_NEAR(h.beta, 4.5216e-5, 5e-10);
-  EXPECT_NEAR(PSEOS, PSAT(298.15 - sp(273.15f)), 0.0);
+  EXPECT_NEAR(PSEOS, saturationPressure(298.15 - sp(273.15f)), 0.0);
 }
 
 TEST(Haar, SteamJustBelowTheSaturationPressureAt100C) {
   double PSEOS = 0;
-  const HaarResult h = HAAR(373.15, 1.01325, PSEOS);
+  const HaarResult h = haarGallagherKell(373.15, 1.01325, PSEOS);
   EXPECT_NEAR(PSEOS, 1.0132534, 5e-7);  // above 1.01325: vapour-like start
   EXPECT_TRUE(h.converged);
   // This equation gives 0.000597525 (the IAPWS-95 formulation 0.000597612);
@@ -435,7 +435,7 @@ TEST(Haar, SteamJustBelowTheSaturationPressureAt100C) {
 
 TEST(Haar, LiquidAtTheTriplePointIsNearTheZeroOfTheScale) {
   double PSEOS = 0;
-  const HaarResult h = HAAR(273.16, 0.00611657, PSEOS);
+  const HaarResult h = haarGallagherKell(273.16, 0.00611657, PSEOS);
   EXPECT_GT(h.rho, 0.99);  // the liquid root (the pressure equals the saturation pressure)
   EXPECT_NEAR(h.H, -0.19, 0.01);
   EXPECT_NEAR(h.S, -0.0006, 5e-5);
@@ -453,7 +453,7 @@ TEST(Haar, LiquidDensityAndHeatCapacityAlong1KbarAgreeWithIapws95) {
   };
   double PSEOS = 0;
   for (const Case& c : cases) {
-    const HaarResult h = HAAR(c.TC + sp(273.15f), 1000.0, PSEOS);
+    const HaarResult h = haarGallagherKell(c.TC + sp(273.15f), 1000.0, PSEOS);
     EXPECT_NEAR(h.rho / c.rho, 1.0, 1e-3) << "TC = " << c.TC;
     EXPECT_NEAR(h.CP / c.cp, 1.0, 1e-2) << "TC = " << c.TC;
   }
@@ -469,7 +469,7 @@ TEST(Haar, SteamAndSupercriticalDensitiesAgreeWithIapws95) {
   };
   for (const Case& c : cases) {
     double PSEOS = 0;
-    const HaarResult h = HAAR(c.TK, c.P, PSEOS);
+    const HaarResult h = haarGallagherKell(c.TK, c.P, PSEOS);
     EXPECT_NEAR(h.rho / c.rho, 1.0, 2e-3) << c.TK << " K, " << c.P << " bar";
   }
 }
@@ -484,10 +484,10 @@ TEST(Haar, IsThermodynamicallyConsistent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.TK) + " K, " + std::to_string(c.P) + " bar");
     double PSEOS = 0;
-    const HaarResult h = HAAR(c.TK, c.P, PSEOS);
+    const HaarResult h = haarGallagherKell(c.TK, c.P, PSEOS);
     ASSERT_TRUE(h.converged);
-    auto ofT = [&](double TK) { return HAAR(TK, c.P, PSEOS); };
-    auto ofP = [&](double P) { return HAAR(c.TK, P, PSEOS); };
+    auto ofT = [&](double TK) { return haarGallagherKell(TK, c.P, PSEOS); };
+    auto ofP = [&](double P) { return haarGallagherKell(c.TK, P, PSEOS); };
     const double hT = 0.05, hP = 0.01 * c.P;
     auto dT = [&](auto field) { return diff1([&](double x) { return field(ofT(x)); }, c.TK, hT); };
     auto dP = [&](auto field) { return diff1([&](double x) { return field(ofP(x)); }, c.P, hP); };
@@ -520,7 +520,7 @@ TEST(Haar, PropertiesAreThePlainFormulasAtTheSolversDensity) {
       for (double lp = -3.0; lp <= 4.2; lp += 0.3) {
         const double P = std::pow(10.0, lp);
         double PSEOS = carried, PSEOS2 = carried;
-        const HaarResult h = HAAR(T, P, PSEOS);
+        const HaarResult h = haarGallagherKell(T, P, PSEOS);
         const RhoResult r = RHO(T, P, PSEOS2);
         ASSERT_EQ(h.rho, r.rho);
         const plain::Temp pt = plain::temperature(T);
@@ -559,7 +559,7 @@ TEST(Rho, StartingDensityAndTheCarriedSaturationPressure) {
   RhoResult r = RHO(298.15, 1.0, PSEOS);
   EXPECT_EQ(r.rhoStart, 1.0);
   EXPECT_EQ(r.iterations, 4);
-  EXPECT_EQ(PSEOS, PSAT(298.15 - sp(273.15f)));
+  EXPECT_EQ(PSEOS, saturationPressure(298.15 - sp(273.15f)));
 
   // Below the saturation pressure: the vapour-like start.
   r = RHO(373.15, 1.0, PSEOS);
@@ -582,7 +582,7 @@ TEST(Rho, StartingDensityAndTheCarriedSaturationPressure) {
   EXPECT_EQ(r.rhoStart, 1.0);
   // 647.25 K itself still computes the saturation pressure.
   RHO(647.25, 300.0, PSEOS);
-  EXPECT_EQ(PSEOS, PSAT(647.25 - sp(273.15f)));
+  EXPECT_EQ(PSEOS, saturationPressure(647.25 - sp(273.15f)));
 
   // 1 bar exactly above 647.25 K always starts from 0.001, whatever PSEOS holds.
   PSEOS = 0;
@@ -636,7 +636,7 @@ TEST(Rho, StatesThatConvergeNormallyAreUntouchedByTheSecondStart) {
   for (double T = 280.0; T <= 1280.0; T += 50.0) {
     for (double P : {0.01, 1.0, 10.0, 100.0, 221.0, 500.0, 2000.0, 10000.0}) {
       double PSEOS = 0.0317;
-      const double start = (P < (T <= 647.25 ? PSAT(T - sp(273.15f)) : PSEOS) ||
+      const double start = (P < (T <= 647.25 ? saturationPressure(T - sp(273.15f)) : PSEOS) ||
                             (P == 1.0 && T > 647.25))
                                ? sp(0.001f)
                                : 1.0;
@@ -658,17 +658,17 @@ TEST(Rho, SecondStartWhenTheIterationEndsOutsideThePhysicalRange) {
   // the iteration starts from the liquid-like density and overshoots below
   // zero; the second start from 0.001 gives the steam.
   double PSEOS = 0;
-  HAAR(298.15, 1.0, PSEOS);
+  haarGallagherKell(298.15, 1.0, PSEOS);
   ASSERT_LT(PSEOS, 100.0);
   const Plain plain = plainNewton(673.15, 100.0, 1.0);
   EXPECT_FALSE(plain.converged && plain.rho > 0 && plain.rho < 1.0);
-  HaarResult h = HAAR(673.15, 100.0, PSEOS);
+  HaarResult h = haarGallagherKell(673.15, 100.0, PSEOS);
   EXPECT_TRUE(h.converged);
   EXPECT_TRUE(h.restarted);
   EXPECT_NEAR(h.rho, 0.0379, 5e-5);
   EXPECT_TRUE(std::isfinite(h.G) && std::isfinite(h.CP));
   // The same state again starts from the same density and gives the same result.
-  const HaarResult again = HAAR(673.15, 100.0, PSEOS);
+  const HaarResult again = haarGallagherKell(673.15, 100.0, PSEOS);
   EXPECT_EQ(again.rho, h.rho);
   EXPECT_EQ(again.G, h.G);
 
@@ -699,7 +699,7 @@ TEST(Rho, NoStartConvergesIsReportedWithAPhysicalDensity) {
   } cases[] = {{700.0, -100.0}, {1273.15, -1.0}, {700.0, 0.0}, {298.15, 0.0}, {647.0, -1000.0}};
   for (const Case& c : cases) {
     double PSEOS = 0;
-    const HaarResult h = HAAR(c.TK, c.P, PSEOS);
+    const HaarResult h = haarGallagherKell(c.TK, c.P, PSEOS);
     EXPECT_FALSE(h.converged) << c.TK << " K, " << c.P << " bar";
     EXPECT_GT(h.rho, 0);
     EXPECT_TRUE(hgk::physical(hgk::temperature(c.TK), h.rho));
@@ -721,7 +721,7 @@ TEST(Haar, FiniteAndConvergedOverTheRangeOfTheModel) {
     for (double T = 273.16; T <= 1400.0; T += 11.3) {
       for (double lp = -4.0; lp <= 4.3; lp += 0.1) {
         double PSEOS = carried;
-        const HaarResult h = HAAR(T, std::pow(10.0, lp), PSEOS);
+        const HaarResult h = haarGallagherKell(T, std::pow(10.0, lp), PSEOS);
         notConverged += !h.converged;
         notFinite += !finite(h);
       }
@@ -735,7 +735,7 @@ TEST(Haar, FiniteForStrayInputs) {
   for (double T : {250.0, 273.16, 500.0, 647.0, 700.0, 2000.0}) {
     for (double P : {-1e4, -100.0, 0.0, 1e-6, 1e5, 1e7}) {
       double PSEOS = 0.0317;
-      EXPECT_TRUE(finite(HAAR(T, P, PSEOS))) << T << " K, " << P << " bar";
+      EXPECT_TRUE(finite(haarGallagherKell(T, P, PSEOS))) << T << " K, " << P << " bar";
     }
   }
 }
@@ -751,15 +751,15 @@ TEST(Haar, TraceLines) {
   ReportNotes sink(rep);
   const Trace trace(&sink, true);
   double PSEOS = 0;
-  HAAR(298.15, 1.0, PSEOS, trace);
+  haarGallagherKell(298.15, 1.0, PSEOS, trace);
   EXPECT_EQ(out.str(),
             "ENTERING HAAR\r\nENTERING RHO\r\nENTERING PSAT\r\n     EXITING PSAT\r\n"
             "     EXITING RHO\r\n     EXITING HAAR\r\n");
   out.str("");
-  HAAR(700.0, 300.0, PSEOS, trace);  // above 647.25 K: no saturation pressure
+  haarGallagherKell(700.0, 300.0, PSEOS, trace);  // above 647.25 K: no saturation pressure
   EXPECT_EQ(out.str(), "ENTERING HAAR\r\nENTERING RHO\r\n     EXITING RHO\r\n     EXITING HAAR\r\n");
   out.str("");
-  HAAR(298.15, 1.0, PSEOS);  // the default trace is off
+  haarGallagherKell(298.15, 1.0, PSEOS);  // the default trace is off
   EXPECT_EQ(out.str(), "");
 }
 

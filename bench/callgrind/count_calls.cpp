@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   if (what == "haar") {
     double PSEOS = 0;
     const double TK = TC + kw::sp(273.15f);
-    for (long i = 0; i < N; ++i) sink += kw::HAAR(TK, P, PSEOS).G;
+    for (long i = 0; i < N; ++i) sink += kw::haarGallagherKell(TK, P, PSEOS).G;
   } else if (what == "point") {
     kwbench::Table t(kwbench::brucite());
     for (long i = 0; i < N; ++i) sink += t.point(P, TC);

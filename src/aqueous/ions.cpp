@@ -54,7 +54,7 @@ IonProps ionProperties(const IonData& d, double P, double TK, const WDiel& w) {
   return ionAt(ionReference(), d, P, TK, w);
 }
 
-int IONS(const Reaction& r, double P, double TK, const WDiel& w, Arr1<SpeciesProps, MXAQ>& out,
+int aqueousProperties(const Reaction& r, double P, double TK, const WDiel& w, Arr1<SpeciesProps, MXAQ>& out,
          const Notes& tr) {
   tr.enter("IONS");
   const IonRef ref = ionReference();

@@ -21,7 +21,8 @@ IonProps ionProperties(const IonData& d, double P, double TK, const WDiel& w);
 // from their coefficients and the dielectric functions of water, into out.
 // Returns the number of species whose equations were singular at the point
 // (0 for every valid data set).
-int IONS(const Reaction& r, double P, double TK, const WDiel& w, Arr1<SpeciesProps, MXAQ>& out,
+// Historical name: IONS.
+int aqueousProperties(const Reaction& r, double P, double TK, const WDiel& w, Arr1<SpeciesProps, MXAQ>& out,
          const Notes& notes = {});
 
 }  // namespace kw

@@ -15,7 +15,7 @@ Properties seedWaterProperties(double P, double T) {
   constexpr double kJoulesPerCalorie = 4.184;
   const double TC = T - sp(273.15f);
   WaterMemory memory;
-  WATER(StatePoint{P, TC, T, P, TC}, memory);
+  waterProperties(StatePoint{P, TC, T, P, TC}, memory);
   const WProp& w = memory.wprop;
   return {w.GW * kJoulesPerCalorie, w.HW * kJoulesPerCalorie, w.SW * kJoulesPerCalorie, w.VW / 10,
           w.CPW * kJoulesPerCalorie};

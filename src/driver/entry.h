@@ -16,7 +16,8 @@ class SpeciesError : public InputError {
 
 // Reads the coefficients and index numbers of the current reaction (keyboard
 // or reaction file) and loads the named species from MAGIC.DAT.
-void LINEUP(RunState& rs);
+// Historical name: LINEUP.
+void loadReaction(RunState& rs);
 
 // Splits text into n words of w characters (blank-padded), for A fields.
 std::vector<fio::Value> words(const std::string& text, int n, int w = 4);

@@ -190,7 +190,7 @@ void mainLoop(RunState& rs) {
     first = false;
     auto& rx = rs.rxn;
     rx.NTOT = rx.NMIN + rx.NAQ + rx.NGAS + rx.IWAT;
-    LINEUP(rs);
+    loadReaction(rs);
     if (rs.files.ISRC != 2 && rs.modes.ITEQ == 1) {
       fio::InputSource& in = rs.io.rxnfile;
       if (rs.modes.MODEQ == 2) {

@@ -315,7 +315,7 @@ void loadSpecies(RunState& rs, const Arr1<double, MXPART>& coefin, const Arr1<in
 
 }  // namespace
 
-void LINEUP(RunState& rs) {
+void loadReaction(RunState& rs) {
   Trace tr = rs.trace();
   tr.enter("LINEUP");
   auto& rx = rs.rxn;

@@ -40,7 +40,7 @@ void sumParticipants(const Reaction& r, const SpeciesValues& sv, const WProp& w,
       s.dS += C * v.S;
       s.dH += C * v.H;
       s.dG += C * v.G;
-      s.dCp += C * CPVAL(g.A, g.B, g.C, g.D, g.E, TK, TK);
+      s.dCp += C * heatCapacity(g.A, g.B, g.C, g.D, g.E, TK, TK);
     } else if (kind == ModelKind::Registered) {
       add(sv.registered(I), C);
     } else if (kind == ModelKind::Water) {
@@ -83,9 +83,9 @@ Properties evaluate(const Reaction& r, const StatePoint& at, const EvalOptions& 
     waterAt(at, needs, isotherm, rm.highPressureWater, mem.water, notes);
   else
     rm.highPressureWater = false;  // what the water model does when nothing is asked of it
-  if (r.rxn.NMIN != 0) p.nearTransition = MINERL(r, at.P, at.TK, rm.species.minerals, notes);
-  if (r.rxn.NAQ != 0) IONS(r, at.P, at.TK, mem.water.wdiel, rm.species.ions, notes);
-  if (r.rxn.NGAS != 0) GAS(r, at.P, at.TK, mem.water.PHIW, rm.gas, rm.species.gases, p.FUGC, notes);
+  if (r.rxn.NMIN != 0) p.nearTransition = mineralProperties(r, at.P, at.TK, rm.species.minerals, notes);
+  if (r.rxn.NAQ != 0) aqueousProperties(r, at.P, at.TK, mem.water.wdiel, rm.species.ions, notes);
+  if (r.rxn.NGAS != 0) gasProperties(r, at.P, at.TK, mem.water.PHIW, rm.gas, rm.species.gases, p.FUGC, notes);
   if (r.rxn.NREG != 0) registeredModels(r, at.P, at.TK, rm.species);
 
   sumParticipants(r, rm.species, mem.water.wprop, at.TK, p);

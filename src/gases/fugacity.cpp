@@ -17,7 +17,7 @@ double cubeRoot(double y) {
 
 }  // namespace
 
-double REDKW(double TK, double P, double TCRIT, double PCRIT, RedlichKwongForm form, const Trace& tr) {
+double redlichKwong(double TK, double P, double TCRIT, double PCRIT, RedlichKwongForm form, const Trace& tr) {
   tr.enter("REDKW");
   double phi = 1.0;
   double AB = 0, BP = 0, B = 0;
@@ -69,7 +69,7 @@ double REDKW(double TK, double P, double TCRIT, double PCRIT, RedlichKwongForm f
   return phi;
 }
 
-double H2COEF(double P, double TK, const Trace& tr) {
+double hydrogenFugacityCoefficient(double P, double TK, const Trace& tr) {
   tr.enter("H2COEF");
   const double c1 = std::exp(-sp(3.8402f) * std::pow(TK, 0.125) + sp(0.541f));
   const double c2 = std::exp(-sp(0.1263f) * std::pow(TK, 0.5) - sp(15.98f));

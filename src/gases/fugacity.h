@@ -12,9 +12,11 @@ enum class RedlichKwongForm { Critical, CarbonDioxide };
 // Redlich-Kwong fugacity coefficient at TK (K), P (bars). For CO2's form
 // TCRIT and PCRIT are ignored. A gas without critical constants (either
 // zero) has no model: 1.0.
-double REDKW(double TK, double P, double TCRIT, double PCRIT, RedlichKwongForm form, const Trace& tr = Trace());
+// Historical name: REDKW.
+double redlichKwong(double TK, double P, double TCRIT, double PCRIT, RedlichKwongForm form, const Trace& tr = Trace());
 
 // Fugacity coefficient of hydrogen at P (bars), TK (K).
-double H2COEF(double P, double TK, const Trace& tr = Trace());
+// Historical name: H2COEF.
+double hydrogenFugacityCoefficient(double P, double TK, const Trace& tr = Trace());
 
 }  // namespace kw

@@ -9,7 +9,7 @@
 
 namespace kw {
 
-double FCOEFF(int MODEQ, double TK, double P, const GasData& g, ModelKind kind, GasMemory& md, const Notes& tr) {
+double fugacityCoefficient(int MODEQ, double TK, double P, const GasData& g, ModelKind kind, GasMemory& md, const Notes& tr) {
   tr.line(" ENTERING FCOEFF INX, T& P= ", {g.INX, TK, P});
   double phi = 1.0;
   // Pure CO2 and steam below these limits lie in the Redlich-Kwong regions.
@@ -19,33 +19,33 @@ double FCOEFF(int MODEQ, double TK, double P, const GasData& g, ModelKind kind, 
   if (P < 100.0) {
     phi = 1.0;
   } else if (kind == ModelKind::Hydrogen) {
-    phi = H2COEF(P, TK, tr);
+    phi = hydrogenFugacityCoefficient(P, TK, tr);
   } else if (kind == ModelKind::CarbonDioxide) {
     if (MODEQ != 3) md.XCO2 = 1.0;
     if (rk1 || rk2) {
-      phi = REDKW(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::CarbonDioxide, tr);
+      phi = redlichKwong(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::CarbonDioxide, tr);
     } else if (kjT) {
-      const KerjakResult k = KERJAK(TK, P, md.XCO2, tr);
+      const KerjakResult k = kerrickJacobsFluid(TK, P, md.XCO2, tr);
       // Within rounding of 1050 C the fluid is not computed: CO2 then takes
       // the Redlich-Kwong value it has just above the fluid's range.
       phi = k.status == KerjakStatus::AboveRange
-                ? REDKW(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::CarbonDioxide, tr)
+                ? redlichKwong(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::CarbonDioxide, tr)
                 : k.G1;
       md.PHI1 = phi;
     } else {
-      phi = REDKW(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::CarbonDioxide, tr);
+      phi = redlichKwong(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::CarbonDioxide, tr);
     }
   } else if (kind == ModelKind::Steam) {
     if (MODEQ != 3) md.XCO2 = 0.0;
     if (rk1 || rk2 || kjT) {
-      const KerjakResult k = KERJAK(TK, P, md.XCO2, tr);
+      const KerjakResult k = kerrickJacobsFluid(TK, P, md.XCO2, tr);
       phi = k.G2;  // 1.0 where the fluid is not computed
       md.PHI2 = phi;
     } else {
-      phi = REDKW(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::Critical, tr);  // no constants: 1.0
+      phi = redlichKwong(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::Critical, tr);  // no constants: 1.0
     }
   } else if (kind == ModelKind::RedlichKwongGas) {
-    phi = REDKW(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::Critical, tr);
+    phi = redlichKwong(TK, P, g.TCRIT, g.PCRIT, RedlichKwongForm::Critical, tr);
   } else {
     phi = 1.0;
   }
@@ -56,7 +56,7 @@ double FCOEFF(int MODEQ, double TK, double P, const GasData& g, ModelKind kind, 
   return phi;
 }
 
-void GAS(const Reaction& r, double P, double TK, double PHIW, GasMemory& gm, Arr1<SpeciesProps, MXGAS>& out,
+void gasProperties(const Reaction& r, double P, double TK, double PHIW, GasMemory& gm, Arr1<SpeciesProps, MXGAS>& out,
          Arr1<double, MXGAS>& FUGC, const Notes& tr) {
   tr.enter("GAS");
   const double TR = sp(298.15f);
@@ -65,18 +65,18 @@ void GAS(const Reaction& r, double P, double TK, double PHIW, GasMemory& gm, Arr
   for (int K = 1; K <= r.rxn.NGAS; ++K) {
     const GasData& g = r.gasdat(K);
     SpeciesProps& v = out(K);
-    const double cpt = CPTINT(g.A, g.B, g.C, g.D, g.E, TR, TK);
-    const double cpi = CPINT(g.A, g.B, g.C, g.D, g.E, TR, TK);
+    const double cpt = heatCapacityOverTIntegral(g.A, g.B, g.C, g.D, g.E, TR, TK);
+    const double cpi = heatCapacityIntegral(g.A, g.B, g.C, g.D, g.E, TR, TK);
     v.S = g.S0 + cpt;
     v.H = g.H0 + cpi;
-    v.G = g.G0 - (TK - TR) * g.S0 - TK * CPTINT(g.A, g.B, g.C, g.D, g.E, TR, TK) +
-          CPINT(g.A, g.B, g.C, g.D, g.E, TR, TK);
+    v.G = g.G0 - (TK - TR) * g.S0 - TK * heatCapacityOverTIntegral(g.A, g.B, g.C, g.D, g.E, TR, TK) +
+          heatCapacityIntegral(g.A, g.B, g.C, g.D, g.E, TR, TK);
     const ModelKind kind = r.SPEC.KIND(base + K);
     if (MODEQ != 3 && kind == ModelKind::Steam) {
       FUGC(K) = PHIW;
       gm.PHI1 = PHIW;
     } else {
-      const double phi = FCOEFF(MODEQ, TK, P, g, kind, gm, tr);
+      const double phi = fugacityCoefficient(MODEQ, TK, P, g, kind, gm, tr);
       FUGC(K) = phi;
       if (MODEQ == 2) gm.PHI1 = phi;
     }

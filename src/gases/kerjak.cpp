@@ -235,7 +235,7 @@ double FMIX(const FlPar& par, double R15, double c12, double d12, double e12, do
   return g;
 }
 
-KerjakResult KERJAK(double TK, double P, double X, const Notes& tr) {
+KerjakResult kerrickJacobsFluid(double TK, double P, double X, const Notes& tr) {
   tr.enter("KERJAK");
   KerjakResult r;
   const double t = TK - 273.15;

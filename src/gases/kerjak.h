@@ -87,6 +87,7 @@ struct KerjakResult {
 // Fugacity coefficients of CO2 (G1) and H2O (G2) in a CO2-H2O fluid of CO2
 // mole fraction X at TK (K) and P (bars). Outside the range of the fluid a
 // note is raised (FluidBelowRange, FluidAboveRange).
-KerjakResult KERJAK(double TK, double P, double X, const Notes& notes = {});
+// Historical name: KERJAK.
+KerjakResult kerrickJacobsFluid(double TK, double P, double X, const Notes& notes = {});
 
 }  // namespace kw

@@ -14,20 +14,23 @@ namespace kw {
 
 // The integral of Cp dT from t1 to t2. Without the e term its zero is left
 // out of the sum (which it cannot change) with the two cubes it costs.
-inline double CPINT(double a, double b, double c, double d, double e, double t1, double t2) {
+// Historical name: CPINT.
+inline double heatCapacityIntegral(double a, double b, double c, double d, double e, double t1, double t2) {
   const double ab = a * (t2 - t1) + (b / 2.0) * (t2 * t2 - t1 * t1);
   const double abe = e == 0.0 ? ab : ab + (e / 3.0) * (std::pow(t2, 3.0) - std::pow(t1, 3.0));
   return abe - c * (1.0 / t2 - 1.0 / t1) + 2.0 * d * (std::sqrt(t2) - std::sqrt(t1));
 }
 
 // The integral of Cp/T dT from t1 to t2.
-inline double CPTINT(double a, double b, double c, double d, double e, double t1, double t2) {
+// Historical name: CPTINT.
+inline double heatCapacityOverTIntegral(double a, double b, double c, double d, double e, double t1, double t2) {
   return a * std::log(t2 / t1) + b * (t2 - t1) - (c / 2.0) * (1.0 / (t2 * t2) - 1.0 / (t1 * t1)) -
          2.0 * d * (1.0 / std::sqrt(t2) - 1.0 / std::sqrt(t1)) + (e / 2.0) * (t2 * t2 - t1 * t1);
 }
 
 // Cp at t2.
-inline double CPVAL(double a, double b, double c, double d, double e, double /*t1*/, double t2) {
+// Historical name: CPVAL.
+inline double heatCapacity(double a, double b, double c, double d, double e, double /*t1*/, double t2) {
   return a + b * t2 + c / (t2 * t2) + d / std::sqrt(t2) + e * t2 * t2;
 }
 
@@ -35,6 +38,7 @@ inline double CPVAL(double a, double b, double c, double d, double e, double /*t
 // P (bars), TK (K), into out; a mineral's V there is its volume as the last
 // point left it. Returns true when TK lies within 25 K of a 1-bar transition
 // temperature of a transition mineral.
-bool MINERL(const Reaction& r, double P, double TK, Arr1<SpeciesProps, MXMIN>& out, const Notes& notes = {});
+// Historical name: MINERL.
+bool mineralProperties(const Reaction& r, double P, double TK, Arr1<SpeciesProps, MXMIN>& out, const Notes& notes = {});
 
 }  // namespace kw

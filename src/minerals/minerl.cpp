@@ -61,7 +61,7 @@ void lowPressureCorrection(double P, double TK, double PL, MineralState& m) {
   m.V = m.V + V2;
 }
 
-bool MINERL(const Reaction& r, double P, double TK, Arr1<SpeciesProps, MXMIN>& out, const Notes& tr) {
+bool mineralProperties(const Reaction& r, double P, double TK, Arr1<SpeciesProps, MXMIN>& out, const Notes& tr) {
   tr.enter("MINERL");
   const double TR = sp(298.15f);
   const double f = sp(0.023901488f);
@@ -77,20 +77,20 @@ bool MINERL(const Reaction& r, double P, double TK, Arr1<SpeciesProps, MXMIN>& o
     const MineralData& d = r.mindat(K);
     SpeciesProps& m = out(K);
     if (isTransitionKind(kind)) {
-      const PathResult path = PATH(r.trndat, P, TK, N, m, near, tr);
+      const PathResult path = transitionPath(r.trndat, P, TK, N, m, near, tr);
       if (path.IPATH != 1) {
-        PHTRAN(r, P, TK, I, K, N, path, m, tr);
+        transitionMineralProperties(r, P, TK, I, K, N, path, m, tr);
         continue;
       }
     }
 
     const double V = m.V;
-    const double I1 = CPINT(d.A, d.B, d.C, d.D, d.E, TR, TK);
-    const double J1 = CPTINT(d.A, d.B, d.C, d.D, d.E, TR, TK);
+    const double I1 = heatCapacityIntegral(d.A, d.B, d.C, d.D, d.E, TR, TK);
+    const double J1 = heatCapacityOverTIntegral(d.A, d.B, d.C, d.D, d.E, TR, TK);
     m.H = d.H0 + I1 + V * (P - PR) * f;
     m.S = d.S0 + J1;
     m.G = d.G0 - (TK - TR) * d.S0 - TK * J1 + I1 + V * (P - PR) * f;
-    m.CP = CPVAL(d.A, d.B, d.C, d.D, d.E, TR, TK);
+    m.CP = heatCapacity(d.A, d.B, d.C, d.D, d.E, TR, TK);
 
     if (kind == ModelKind::QuartzMineral || kind == ModelKind::QuartzTransitions ||
         kind == ModelKind::QuartzAlphaBeta) {

@@ -1,6 +1,6 @@
-// Minerals with phase transitions: boundaries in the P-T plane (CLAP), the
-// choice of the integration path (PATH), the properties along that path
-// (PHTRAN), and the separator lines of the tables (DOTZ).
+// Minerals with phase transitions: boundaries in the P-T plane (transitionTemperature), the
+// choice of the integration path (transitionPath), the properties along that path
+// (transitionMineralProperties), and the separator lines of the tables (DOTZ).
 #include "minerals/transitions.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ int transitionCount(const TrnDat& td, int N) { return std::clamp(td.NTRAN(N), 1,
 
 }  // namespace
 
-double CLAP(const TrnDat& td, double P, int N, int L, const Notes& tr) {
+double transitionTemperature(const TrnDat& td, double P, int N, int L, const Notes& tr) {
   tr.enter("CLAP");
   const double f = sp(0.023901488f);
   // A transition number outside the record uses the data of transition 1.
@@ -47,7 +47,7 @@ double CLAP(const TrnDat& td, double P, int N, int L, const Notes& tr) {
   return TTP;
 }
 
-PathResult PATH(const TrnDat& td, double P, double TK, int& N, SpeciesProps& m, bool& near, const Notes& tr) {
+PathResult transitionPath(const TrnDat& td, double P, double TK, int& N, SpeciesProps& m, bool& near, const Notes& tr) {
   tr.enter("PATH");
   N = N + 1;
   m.V = td.VTM(N);
@@ -56,7 +56,7 @@ PathResult PATH(const TrnDat& td, double P, double TK, int& N, SpeciesProps& m, 
   const int NT = transitionCount(td, N);
   for (int L = 1; L <= NT; ++L) {
     double TT = td.TTR(N, L);
-    if (td.VTR(N, L) > 0 || td.SLOPE(N, L) > 0) TT = CLAP(td, P, N, L, tr);
+    if (td.VTR(N, L) > 0 || td.SLOPE(N, L) > 0) TT = transitionTemperature(td, P, N, L, tr);
     r.TT[L - 1] = TT;
     if (L >= 2 && !(TT > r.TT[L - 2]))
       tr.raise(NoteKind::SlopesCrossed);
@@ -153,7 +153,7 @@ struct CpCoef {
 
 }  // namespace
 
-void PHTRAN(const Reaction& r, double P, double TK, int I, int K, int N, const PathResult& path, SpeciesProps& m,
+void transitionMineralProperties(const Reaction& r, double P, double TK, int I, int K, int N, const PathResult& path, SpeciesProps& m,
             const Notes& tr) {
   tr.enter("PHTRAN");
   const TrnDat& td = r.trndat;
@@ -197,8 +197,8 @@ void PHTRAN(const Reaction& r, double P, double TK, int I, int K, int N, const P
   for (int j = 1; j <= n + 1; ++j) {
     const double hi = j <= n ? td.TTR(N, j) : TK;
     const CpCoef c = phase(j);
-    SI += CPINT(c.a, c.b, c.c, c.d, c.e, lo, hi);
-    SJ += CPTINT(c.a, c.b, c.c, c.d, c.e, lo, hi);
+    SI += heatCapacityIntegral(c.a, c.b, c.c, c.d, c.e, lo, hi);
+    SJ += heatCapacityOverTIntegral(c.a, c.b, c.c, c.d, c.e, lo, hi);
     lo = hi;
   }
 
@@ -241,7 +241,7 @@ void PHTRAN(const Reaction& r, double P, double TK, int I, int K, int N, const P
   if (alphaBeta && beta) S = S + DSQ;
 
   const CpCoef top = phase(n + 1);
-  m.CP = CPVAL(top.a, top.b, top.c, top.d, top.e, TR, TK);
+  m.CP = heatCapacity(top.a, top.b, top.c, top.d, top.e, TR, TK);
 
   double V = td.VTM(N);
   for (int L = 1; L <= n; ++L)

@@ -10,7 +10,7 @@
 
 namespace kw {
 
-// What PATH hands to MINERL and PHTRAN: the transition temperatures TT1..TT5
+// What transitionPath hands to mineralProperties and transitionMineralProperties: the transition temperatures TT1..TT5
 // at pressure P (K; entries above NTRAN(N) are 0) and the integration-path
 // code IPATH, 1 to 15.
 struct PathResult {
@@ -23,19 +23,22 @@ struct PathResult {
 // from the slope of the data when it is positive, else from the Clapeyron
 // equation with the enthalpy and volume of the transition. A transition with
 // no enthalpy or no volume change stays at its 1-bar temperature.
-double CLAP(const TrnDat& td, double P, int N, int L, const Notes& notes = {});
+// Historical name: CLAP.
+double transitionTemperature(const TrnDat& td, double P, int N, int L, const Notes& notes = {});
 
 // For a mineral with phase transitions: N = N + 1 (its transition-mineral
 // number), m.V = VTM(N), the transition temperatures at P and the path code.
 // Sets near when TK lies within 25 K of a 1-bar transition temperature;
 // raises the crossed-slopes and three-boundaries notes.
-PathResult PATH(const TrnDat& td, double P, double TK, int& N, SpeciesProps& m, bool& near,
+// Historical name: PATH.
+PathResult transitionPath(const TrnDat& td, double P, double TK, int& N, SpeciesProps& m, bool& near,
                 const Notes& notes = {});
 
 // H, S, G, CP and V (into m) of mineral K of the reaction (participant
 // position I, transition-mineral number N) at (P, TK) along the path that
-// PATH chose (IPATH 2 to 15).
-void PHTRAN(const Reaction& r, double P, double TK, int I, int K, int N, const PathResult& path, SpeciesProps& m,
+// transitionPath chose (IPATH 2 to 15).
+// Historical name: PHTRAN.
+void transitionMineralProperties(const Reaction& r, double P, double TK, int I, int K, int N, const PathResult& path, SpeciesProps& m,
             const Notes& notes = {});
 
 // Quartz's low-pressure correction for the phase-1

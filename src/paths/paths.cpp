@@ -90,7 +90,7 @@ bool nextOnSaturation(PathParams& pp, bool first, const Notes& tr) {
   if (first) st.TW = pp.TMIN - pp.TINC;
   st.TW = st.TW + pp.TINC;
   if (st.TW > 374.0) return false;
-  st.PW = PSAT(st.TW, tr);
+  st.PW = saturationPressure(st.TW, tr);
   return emit(st);
 }
 

@@ -365,7 +365,7 @@ Example:
           const double t = in.data(0)[i];
           if (!(t >= 0.0 && t <= kSaturationMaxT))
             invalid("T: the liquid-vapour curve runs from 0 to 374 degrees C, not " + shown(t));
-          P[i] = PSAT(t);
+          P[i] = saturationPressure(t);
         }
         return column(std::move(P), in.shape);
       },

@@ -44,7 +44,7 @@ void DOTZ(Report& out, const Reaction& r, const StatePoint& at, PathOption path,
     for (int N = 1; N <= ntr; ++N) {
       const int NT = std::min(td.NTRAN(N), MXTRAN);
       for (int L = 1; L <= NT; ++L) {
-        const double TTP = CLAP(td, at.P, N, L, tr);
+        const double TTP = transitionTemperature(td, at.P, N, L, tr);
         if (TKOLD < TTP && TK > TTP)
           out.report.write(fio::format("(/1X,55('.'),2X,'TRANSITION NO.',I2,2X,55('.'))", {L}));
       }

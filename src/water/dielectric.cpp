@@ -25,7 +25,7 @@ double ipow(double x, int k) {
 
 }  // namespace
 
-D1Result D1(double rho, double T, const Trace& trace) {
+D1Result dielectricConstant(double rho, double T, const Trace& trace) {
   trace.enter("D1");
   if (T == 0.0) T = sp(0.01f);
   D1Result r;
@@ -49,11 +49,11 @@ D1Result D1(double rho, double T, const Trace& trace) {
   return r;
 }
 
-KirkwResult KIRKW(double TC, double rho, double alpha, double beta, double dalphadT, double dbetadP,
+KirkwResult dielectricDerivatives(double TC, double rho, double alpha, double beta, double dalphadT, double dbetadP,
                   const Trace& trace) {
   trace.enter("KIRKW");
   const double T = TC + sp(273.15f);
-  const D1Result d = D1(rho, T, trace);
+  const D1Result d = dielectricConstant(rho, T, trace);
   const double eps = d.eps;
 
   // Logarithmic derivatives at constant density or temperature.

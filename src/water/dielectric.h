@@ -1,7 +1,7 @@
 #pragma once
-// The dielectric constant of water from its density and temperature (D1),
-// its logarithmic derivatives at constant pressure or temperature (KIRKW),
-// and the region selection PTSORT, which calls the equation of state it is
+// The dielectric constant of water from its density and temperature (dielectricConstant),
+// its logarithmic derivatives at constant pressure or temperature (dielectricDerivatives),
+// and the region selection waterStateAndDielectric, which calls the equation of state it is
 // given at every point and the dielectric model only inside the region where
 // it is computed.
 #include "core/notes.h"
@@ -20,7 +20,8 @@ struct D1Result {
   double d2eps_drhodT = 0;  // d2 eps / d rho dT
 };
 // rho in g/cm3, T in kelvin (T = 0 is taken as 0.01 K).
-D1Result D1(double rho, double T, const Trace& trace = {});
+// Historical name: D1.
+D1Result dielectricConstant(double rho, double T, const Trace& trace = {});
 
 // Dielectric constant and the derivatives of ln eps along an isobar or an
 // isotherm.
@@ -32,8 +33,9 @@ struct KirkwResult {
   double D2LEDP = 0;  // d2 ln eps / dP2 at constant T, 1/bar^2
 };
 // TC in degrees C, rho in g/cm3, alpha 1/K, beta 1/bar, dalphadT at constant
-// P (1/K^2), dbetadP at constant T (1/bar^2), all as HAAR returns them.
-KirkwResult KIRKW(double TC, double rho, double alpha, double beta, double dalphadT, double dbetadP,
+// P (1/K^2), dbetadP at constant T (1/bar^2), all as haarGallagherKell returns them.
+// Historical name: KIRKW.
+KirkwResult dielectricDerivatives(double TC, double rho, double alpha, double beta, double dalphadT, double dbetadP,
                   const Trace& trace = {});
 
 // True when (PW bars, TW degrees C) lies in the region where the dielectric
@@ -66,7 +68,8 @@ class SeedEquationOfState : public WaterEquationOfState {
 // outside, eps keeps its dielectric values and fir.outside is set. Without
 // `dielectric` neither eps's dielectric values nor fir are touched. A density
 // that did not converge raises a note. Returns the equation of state's result.
-HaarResult PTSORT(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, FirMsg& fir, bool dielectric = true,
+// Historical name: PTSORT.
+HaarResult waterStateAndDielectric(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, FirMsg& fir, bool dielectric = true,
                   const Notes& notes = {});
 
 }  // namespace kw

@@ -94,7 +94,7 @@ double interp5(std::span<const double> table, double t) {
   return table[k] + (table[k] - table[k - 1]) / 5.0 * (t - tg);
 }
 
-P1Result P1(double TW, WaterMemory& wm, const Notes& tr) {
+P1Result oneBarReference(double TW, WaterMemory& wm, const Notes& tr) {
   tr.enter("P1");
   P1Result r;
   if (TW >= 100.0) {
@@ -107,13 +107,13 @@ P1Result P1(double TW, WaterMemory& wm, const Notes& tr) {
       FirMsg own;
       EpsRec ownEps;
       SeedEquationOfState eos(st.PSEOS);
-      const HaarResult h = PTSORT(1.0, TW, eos, ownEps, own, tr.on(), tr);
+      const HaarResult h = waterStateAndDielectric(1.0, TW, eos, ownEps, own, tr.on(), tr);
       r.G1B = h.G;
       st.oneBar.add(TW, r.G1B);
     }
     r.F1 = TW > 555.0 ? 1.0 : interp5(PH1T, TW);
   } else {
-    const double PS = PSAT(TW, tr);
+    const double PS = saturationPressure(TW, tr);
     r.F1 = interp5(PH1T, TW);
     const double GS = interp5(GSATT, TW);
     const double phiS = interp5(PHSATT, TW);
@@ -125,7 +125,7 @@ P1Result P1(double TW, WaterMemory& wm, const Notes& tr) {
   return r;
 }
 
-void FUGAFN(const StatePoint& at, bool reuse, WaterMemory& wm, const Notes& tr) {
+void fugacityAbove10kb(const StatePoint& at, bool reuse, WaterMemory& wm, const Notes& tr) {
   tr.enter("FUGAFN");
   if (at.P <= 10000.0) {
     tr.line("      EXITING FUGAFN");
@@ -134,7 +134,7 @@ void FUGAFN(const StatePoint& at, bool reuse, WaterMemory& wm, const Notes& tr) 
   // Join the high-pressure Gibbs energy to the fugacity at 10 kbar.
   const double gwHigh = wm.wprop.GW;
   SeedWaterState& st = wm.seed();
-  if (!(reuse && at.TK == st.TKFUG)) WATER(StatePoint{10000.0, at.T, at.TK, 10000.0, at.T}, wm, true, tr);
+  if (!(reuse && at.TK == st.TKFUG)) waterProperties(StatePoint{10000.0, at.T, at.TK, 10000.0, at.T}, wm, true, tr);
   const FRef& fr = st.fref;
   const double fln = fr.FLNR + (gwHigh - fr.GWREF) / (at.TK * sp(1.9872f));
   wm.wprop.FUGW = fr.F1BAR * std::exp(fln);

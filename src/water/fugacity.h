@@ -1,6 +1,6 @@
 #pragma once
-// The fugacity of water: the 1-bar reference of the fugacity (P1) with its
-// tables and cache. The fugacity step of WATER and FUGAFN (water.h) build on it.
+// The fugacity of water: the 1-bar reference of the fugacity (oneBarReference) with its
+// tables and cache. The fugacity step of waterProperties and fugacityAbove10kb (water.h) build on it.
 #include <span>
 
 #include "core/notes.h"
@@ -29,6 +29,7 @@ struct P1Result {
   double F1 = 0;   // fugacity of steam at 1 bar, bars
   double G1B = 0;  // Gibbs free energy of water at 1 bar, J/g on the equation-of-state scale
 };
-P1Result P1(double TW, WaterMemory& wm, const Notes& notes = {});
+// Historical name: P1.
+P1Result oneBarReference(double TW, WaterMemory& wm, const Notes& notes = {});
 
 }  // namespace kw

@@ -1,7 +1,7 @@
 // The Haar-Gallagher-Kell equation of state of water: Helmholtz function
 // A(rho, T) = ideal gas + base function + residual double sum, its pressure
 // and pressure derivatives, the density solver RHO and the property routine
-// HAAR (G, H, S, Cp on the HGK scale in J/g, density, expansivity and
+// haarGallagherKell (G, H, S, Cp on the HGK scale in J/g, density, expansivity and
 // compressibility).
 //
 // Every sum is formed in the order of its formula (K = 1..9, L = 0..6, I =
@@ -584,7 +584,7 @@ RhoResult solveRho(const hgk::Temp& t, double P, double& PSEOS, const Trace& tra
   if (trace.on()) trace.enter("RHO");
   const double T = t.T;
   const double TC = T - sp(273.15f);
-  if (T <= TSATMAX) PSEOS = PSAT(TC, trace);
+  if (T <= TSATMAX) PSEOS = saturationPressure(TC, trace);
 
   double rho0 = 1.0;
   if (P < PSEOS) rho0 = sp(0.001f);
@@ -641,7 +641,7 @@ RhoResult RHO(double T, double P, double& PSEOS, const Trace& trace) {
   return solveRho(hgk::temperature(T), P, PSEOS, trace);
 }
 
-HaarResult HAAR(double TK, double P, double& PSEOS, const Trace& trace) {
+HaarResult haarGallagherKell(double TK, double P, double& PSEOS, const Trace& trace) {
   if (trace.on()) trace.enter("HAAR");
   const double T = TK;
   const hgk::Temp t = hgk::temperature(T);

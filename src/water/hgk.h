@@ -1,7 +1,7 @@
 #pragma once
 // The Haar-Gallagher-Kell equation of state of water: the temperature
 // functions, the pressure and its derivatives, the Helmholtz function and the
-// energies, and the density solver RHO. HAAR itself is declared in water.h.
+// energies, and the density solver RHO. haarGallagherKell itself is declared in water.h.
 #include "core/notes.h"
 
 namespace kw {
@@ -15,8 +15,8 @@ constexpr int NROW = 8;
 constexpr int KROW[NROW] = {1, 2, 3, 4, 5, 6, 7, 9};
 
 // Everything of the equation that depends on the temperature only, formed
-// once per call of HAAR / RHO.
-// (No default values: temperature() sets every member, and a call of HAAR
+// once per call of haarGallagherKell / RHO.
+// (No default values: temperature() sets every member, and a call of haarGallagherKell
 // should not pay for clearing the record first.)
 struct Temp {
   double T;      // K
@@ -89,7 +89,7 @@ struct RhoResult {
 };
 
 // Density of water at T kelvin and P bars by Newton's method on the HGK
-// pressure. PSEOS is the carried saturation pressure: replaced by PSAT at
+// pressure. PSEOS is the carried saturation pressure: replaced by saturationPressure at
 // every call with T <= 647.25 K, used to choose the starting density.
 // An attempt that ends unconverged or outside the physical range is repeated
 // once from the other starting density.

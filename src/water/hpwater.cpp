@@ -1,5 +1,5 @@
 // Liquid water above 10 kilobars: an empirical polynomial for its Gibbs free
-// energy in P (bars) and T (degrees C), on the reference scale of WATER.
+// energy in P (bars) and T (degrees C), on the reference scale of waterProperties.
 #include <array>
 #include <cstddef>
 
@@ -25,7 +25,7 @@ double ipow(double x, int k) {
 
 }  // namespace
 
-void HYDRFN(double P, double T, WProp& w, const Notes& tr) {
+void highPressureWaterProperties(double P, double T, WProp& w, const Notes& tr) {
   tr.enter("HYDRFN");
   double g = 0, dgdt = 0, dgdp = 0;
   int n = 0;

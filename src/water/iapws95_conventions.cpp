@@ -77,7 +77,7 @@ KirkwResult iapws95Dielectric(const Iapws95State& s) {
   const Iapws95State pDown = iapws95AtPT(s.P - hP, s.T, root, m);
   const double dalphadT = (tUp.alpha - tDown.alpha) / (2.0 * hT);
   const double dbetadP = (pUp.kappaT - pDown.kappaT) / (2.0 * hP);
-  return KIRKW(s.T - sp(273.15f), s.rho / 1000.0, s.alpha, s.kappaT, dalphadT, dbetadP);
+  return dielectricDerivatives(s.T - sp(273.15f), s.rho / 1000.0, s.alpha, s.kappaT, dalphadT, dbetadP);
 }
 
 }  // namespace kw

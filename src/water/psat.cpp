@@ -15,7 +15,7 @@ constexpr double PSC[8] = {sp(-7.8889166f), sp(2.5514255f), sp(-6.716169f),  sp(
 
 }  // namespace
 
-double PSAT(double TC, const Trace& trace) {
+double saturationPressure(double TC, const Trace& trace) {
   if (trace.on()) trace.enter("PSAT");
   const double TK = TC + sp(273.15f);
   double PS;
@@ -28,7 +28,7 @@ double PSAT(double TC, const Trace& trace) {
     // powers are real powers. Products would not be bit-identical: W * W
     // differs from the library's pow(W, 2) in the last bit at about one
     // temperature in 1200, W * W * W from pow(W, 3) at one in four
-    // (tests/test_psat_powers.cpp compares PSAT with the real powers).
+    // (tests/test_psat_powers.cpp compares saturationPressure with the real powers).
     double S = 0;
     S = S + PSC[0] * W;
     for (int I = 2; I <= 8; ++I) S = S + PSC[I - 1] * std::pow(W, (I + 1) / 2.0);

@@ -25,13 +25,13 @@ constexpr double GOFF = -13073.485000610352;  // J/g
 bool inDielectricRegion(double PW, double TW, const Trace& trace) {
   if (PW > 5000.0) return false;
   if (TW > 600.0) return false;
-  if (TW < 374.0) return !(PW < PSAT(TW, trace));
+  if (TW < 374.0) return !(PW < saturationPressure(TW, trace));
   return !(PW < 250.0);
 }
 
-HaarResult SeedEquationOfState::at(double TK, double P, const Trace& tr) { return HAAR(TK, P, PSEOS_, tr); }
+HaarResult SeedEquationOfState::at(double TK, double P, const Trace& tr) { return haarGallagherKell(TK, P, PSEOS_, tr); }
 
-HaarResult PTSORT(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, FirMsg& fir, bool dielectric,
+HaarResult waterStateAndDielectric(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, FirMsg& fir, bool dielectric,
                   const Notes& tr) {
   tr.enter("PTSORT");
   const double TK = TW + sp(273.15f);
@@ -41,7 +41,7 @@ HaarResult PTSORT(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, 
   if (!dielectric) {
     // nobody reads it: the last dielectric values stand
   } else if (inDielectricRegion(PW, TW, tr)) {
-    const KirkwResult k = KIRKW(TW, h.rho, h.alpha, h.beta, h.dalphadT, h.dbetadP, tr);
+    const KirkwResult k = dielectricDerivatives(TW, h.rho, h.alpha, h.beta, h.dalphadT, h.dbetadP, tr);
     eps.EPSW = k.eps;
     eps.DLEDT = k.DLEDT;
     eps.D2LEDT = k.D2LEDT;
@@ -58,12 +58,12 @@ HaarResult PTSORT(double PW, double TW, WaterEquationOfState& eos, EpsRec& eps, 
   return h;
 }
 
-void WATER(const StatePoint& at, WaterMemory& wm, bool dielectric, const Notes& tr) {
+void waterProperties(const StatePoint& at, WaterMemory& wm, bool dielectric, const Notes& tr) {
   tr.enter("WATER");
   SeedWaterState& st = wm.seed();
   EpsRec& e = st.epsrec;
   SeedEquationOfState eos(st.PSEOS);
-  const HaarResult h = PTSORT(at.P, at.T, eos, e, wm.firmsg, dielectric, tr);
+  const HaarResult h = waterStateAndDielectric(at.P, at.T, eos, e, wm.firmsg, dielectric, tr);
 
   // Dielectric functions; outside the region from the values kept from the
   // last point inside it. Before any dielectric constant has been computed
@@ -87,7 +87,7 @@ void WATER(const StatePoint& at, WaterMemory& wm, bool dielectric, const Notes& 
   w.VW = sp(18.0153f) / e.DENW;
 
   // Fugacity from the Gibbs energy difference to steam at 1 bar.
-  const P1Result ref = P1(at.T, wm, tr);
+  const P1Result ref = oneBarReference(at.T, wm, tr);
   const double fln = (h.G - ref.G1B) / (at.TK * sp(0.46151f));
   st.fref.GWREF = w.GW;
   st.fref.FLNR = fln;

@@ -16,7 +16,7 @@ struct EpsRec {
   double DENW = 0, EPSW = 0, DLEDT = 0, D2LEDT = 0, DLEDP = 0, D2LEDP = 0;
 };
 
-// Reference values of the last WATER call, for the fugacity above 10 kbar.
+// Reference values of the last waterProperties call, for the fugacity above 10 kbar.
 struct FRef {
   double GWREF = 0, FLNR = 0, F1BAR = 0;
 };

@@ -14,10 +14,10 @@ void waterAt(const StatePoint& at, const WaterNeeds& needs, bool alongIsotherm, 
   const bool dielectric = needs.dielectric || notes.on();
   if (needs.steam) {
     if (P <= kHighPressure) {
-      WATER(at, wm, dielectric, notes);
+      waterProperties(at, wm, dielectric, notes);
     } else {
-      HYDRFN(at.P, at.T, wm.wprop, notes);
-      FUGAFN(at, alongIsotherm, wm, notes);
+      highPressureWaterProperties(at.P, at.T, wm.wprop, notes);
+      fugacityAbove10kb(at, alongIsotherm, wm, notes);
     }
     return;
   }
@@ -25,19 +25,19 @@ void waterAt(const StatePoint& at, const WaterNeeds& needs, bool alongIsotherm, 
   if (!water) highPressure = false;
   if (water && P > kHighPressure && alongIsotherm) highPressure = true;
   if (water && P == kHighPressure) {
-    WATER(at, wm, dielectric, notes);
+    waterProperties(at, wm, dielectric, notes);
   } else if (water) {
     if (!highPressure)
-      WATER(at, wm, dielectric, notes);
+      waterProperties(at, wm, dielectric, notes);
     else
-      HYDRFN(at.P, at.T, wm.wprop, notes);
+      highPressureWaterProperties(at.P, at.T, wm.wprop, notes);
   } else if (needs.dielectric) {
-    WATER(at, wm, dielectric, notes);
+    waterProperties(at, wm, dielectric, notes);
   }
 }
 
 void highPressureFugacity(const StatePoint& at, bool alongIsotherm, WaterMemory& wm, const Notes& notes) {
-  FUGAFN(at, alongIsotherm, wm, notes);
+  fugacityAbove10kb(at, alongIsotherm, wm, notes);
 }
 
 void startReaction(WaterMemory& wm) {
