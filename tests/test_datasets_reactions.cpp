@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "database/build.h"
+#include "database/dataset_catalog.h"
 #include "datasets/dataset.h"
 #include "datasets/root.h"
 #include "datasets_helper.h"
+#include "evaluator/evaluate.h"
+#include "teqsearch/root.h"
 
 namespace {
 
@@ -137,6 +141,43 @@ TEST_P(ReactionCurves, EquilibriaAndTriplePoint) {
   EXPECT_GT(checked, 0);
   std::printf("%s: %d reactions (%d without their water model); worst |dT| %.3g K, |dP| %.3g bar\n", ref.label,
               checked, unavailable, worstT, worstP);
+}
+
+// The same equilibria through the program's own path: the dataset's
+// catalog, the reaction builder, the evaluator and the equilibrium search.
+TEST_P(ReactionCurves, ThroughTheEquilibriumSearch) {
+  const ReactionFile& ref = GetParam();
+  DatasetOptions options;
+  options.directories = {shippedDatasetDirectory()};
+  options.covariance = false;
+  options.water = WaterChoice::Iapws95;
+  const auto set = loadDataset(ref.dataset, options);
+  const kw::db::Catalog catalog = kw::db::datasetCatalog(set);
+  const CsvTable table = CsvTable::read(referenceFile(ref.file), {"dataset", "reaction", "fixed", "P_bar", "T_K"});
+  int checked = 0;
+  for (const auto& row : table.rows()) {
+    if (row.text("dataset") != ref.rows || row.text("fixed") == "none" || row.empty("T_K")) continue;
+    const auto terms = parseReaction(*set, row.text("reaction"), ref.spelling);
+    kw::ReactionRequest q;
+    q.teq = true;
+    for (const ReactionTerm& t : terms) q.species.push_back({static_cast<int>(t.endMember - set->endMembers().data()) + 1, t.coefficient});
+    const kw::Reaction r = kw::buildReaction(catalog, q);
+    kw::EvalMemory memory(r);
+    try {
+      kw::evaluateReference(r, memory);
+    } catch (const DatasetError&) {
+      continue;  // a water model this build lacks
+    }
+    kw::EquilibriumQuery query;
+    query.TLO = 200 - 273.15;
+    query.THI = 2000 - 273.15;
+    // a fixed-T row: T(EQ) at its equilibrium pressure is its temperature
+    const kw::SearchResult found = kw::equilibriumTemperature(r, row.number("P_bar"), query, memory);
+    ASSERT_EQ(found.outcome, kw::SearchOutcome::Found) << row.text("reaction") << " " << row.text("fixed");
+    EXPECT_NEAR(found.T + 273.15, row.number("T_K"), 0.1) << row.text("reaction") << " " << row.text("fixed");
+    ++checked;
+  }
+  EXPECT_GT(checked, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -231,6 +231,9 @@ const Species* Catalog::byIndex(int index) const {
 }
 
 const Species* Catalog::byName(std::string_view name) const {
+  // spelt as given first: a dataset's "sill" and "silL" differ only in case
+  for (const Species& s : species_)
+    if (s.name == trim(name)) return &s;
   const std::string key = upper(trim(name));
   for (const Species& s : species_)
     if (upper(s.name) == key) return &s;

@@ -122,8 +122,8 @@ class Catalog {
 
   // The first record with this index number, or nullptr.
   const Species* byIndex(int index) const;
-  // The first record whose name equals `name`, ignoring case and the blanks
-  // around both, or nullptr.
+  // The first record whose name is `name` as spelt, else the first whose
+  // name equals it ignoring case (blanks around both ignored), or nullptr.
   const Species* byName(std::string_view name) const;
   // Every record whose name or formula contains `text` (ignoring case and the
   // blanks around `text`), in file order; every record for an empty text.

@@ -1,6 +1,13 @@
 #include "database/dataset_catalog.h"
 
+#include <cstdlib>
+
+#include "database/install_dir.h"
 #include "datasets/standard_state_model.h"
+
+#ifndef KWOLAN_DATADIR
+#define KWOLAN_DATADIR "/usr/local/share/kwolan"
+#endif
 
 namespace kw::db {
 
@@ -37,6 +44,21 @@ Catalog datasetCatalog(std::shared_ptr<const datasets::Dataset> set) {
     c.add(std::move(s));
   }
   return c;
+}
+
+std::vector<std::string> datasetDirectories() {
+  std::vector<std::string> dirs;
+  if (const char* lib = std::getenv("KWOLAN_LIB"); lib && *lib) dirs.push_back(std::string(lib) + "/datasets");
+  if (const std::string beside = installedDataDir(); !beside.empty()) dirs.push_back(beside + "/datasets");
+  dirs.push_back(KWOLAN_DATADIR "/datasets");
+  return dirs;
+}
+
+std::shared_ptr<const datasets::Dataset> openDataset(std::string_view name, datasets::WaterChoice water) {
+  datasets::DatasetOptions options;
+  options.directories = datasetDirectories();
+  options.water = water;
+  return datasets::loadDataset(name, options);
 }
 
 const datasets::EndMember* datasetEndMember(const Species& s) {

@@ -3,6 +3,9 @@
 // of registered model kinds, so that the reaction builder, the evaluator and
 // every front end take them as they take the shipped database's species.
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "database/catalog.h"
 #include "datasets/dataset.h"
@@ -14,6 +17,15 @@ namespace kw::db {
 // database's model (Berman's H2O) is left out: the reaction takes it as its
 // water.
 Catalog datasetCatalog(std::shared_ptr<const datasets::Dataset> set);
+
+// Where the dataset files are looked for: datasets/ in $KWOLAN_LIB, beside
+// the installed program, in the installed data directory.
+std::vector<std::string> datasetDirectories();
+
+// The dataset of that name from those directories. Throws
+// datasets::DatasetError.
+std::shared_ptr<const datasets::Dataset> openDataset(std::string_view name,
+                                                     datasets::WaterChoice water = datasets::WaterChoice::Default);
 
 // The end-member behind a species of such a catalog, or nullptr.
 const datasets::EndMember* datasetEndMember(const Species& s);

@@ -59,4 +59,19 @@ std::string csvTable(const Diagram& d) {
   return out;
 }
 
+std::string comparisonCsv(const std::vector<DatasetDiagram>& diagrams) {
+  std::string out;
+  for (const DatasetDiagram& d : diagrams) {
+    const std::string table = csvTable(d.diagram);
+    std::size_t at = table.find('\n') + 1;
+    if (out.empty()) out = "dataset," + table.substr(0, at);
+    while (at < table.size()) {
+      const std::size_t end = table.find('\n', at) + 1;
+      out += d.dataset + "," + table.substr(at, end - at);
+      at = end;
+    }
+  }
+  return out;
+}
+
 }  // namespace kw::diagram

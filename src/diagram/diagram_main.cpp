@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "database/catalog.h"
+#include "database/dataset_catalog.h"
 #include "database/install_dir.h"
 #include "fortio/fortio.h"
 #include "diagram/model.h"
@@ -32,7 +33,8 @@ namespace kw::diagram {
 
 const char* helpText() {
   return "Usage: kwolan diagram --phases A,B,C [--P PMIN:PMAX] [--T TMIN:TMAX] [-o FIGURE] [--csv FILE]\n"
-         "                      [--xco2 X] [--grid N] [--database FILE] [--force]\n"
+         "                      [--xco2 X] [--grid N] [--database FILE] [--dataset D,D,...]\n"
+         "                      [--water iapws95|ps94] [--force]\n"
          "                      [--stable-only | --metastable] [--metastable-points]\n"
          "\n"
          "The P-T phase diagram of the phases: every univariant reaction among them\n"
@@ -55,6 +57,13 @@ const char* helpText() {
          "                   of the CO2-H2O fluid model\n"
          "  --grid N         grid nodes along each axis on which the curves are traced\n"
          "                   (default 81; each crossing is refined by bisection)\n"
+         "  --dataset D,...  the data: helgeson (the database, the default), hp62, hp633,\n"
+         "                   hp634, hp635, hp636 (Holland-Powell), berman; several are\n"
+         "                   drawn in one figure, a colour each, and the CSV gives each\n"
+         "                   one's rows under its name. A phase may be named A/B/C: the\n"
+         "                   first name each dataset has (KYANITE/ky/Ky)\n"
+         "  --water MODEL    H2O of the datasets: iapws95 (default of hp*) or ps94 (the\n"
+         "                   Holland-Powell ideal-gas row with Pitzer-Sterner)\n"
          "  --database FILE  the species database (default: magic.dat where the run\n"
          "                   looks for it: the working directory, $KWOLAN_LIB, the\n"
          "                   installed data directory)\n"
@@ -138,6 +147,33 @@ std::optional<db::Catalog> openDatabase(const Options& o, std::string& tried) {
   return std::nullopt;
 }
 
+datasets::WaterChoice waterChoice(const std::string& water) {
+  if (water == "iapws95") return datasets::WaterChoice::Iapws95;
+  if (water == "ps94") return datasets::WaterChoice::PitzerSterner;
+  return datasets::WaterChoice::Default;
+}
+
+// The names of the phases in one dataset: of "A/B/C" the first the catalog
+// has (the first when it has none, for the message refusing it).
+std::vector<std::string> phasesIn(const db::Catalog& catalog, const std::vector<std::string>& phases) {
+  std::vector<std::string> out;
+  for (const std::string& p : phases) {
+    std::vector<std::string> alternatives;
+    std::stringstream s(p);
+    for (std::string a; std::getline(s, a, '/');)
+      if (!a.empty()) alternatives.push_back(a);
+    if (alternatives.empty()) alternatives.push_back(p);
+    std::string chosen = alternatives.front();
+    for (const std::string& c : alternatives)
+      if (catalog.byName(c) || c == "H2O" || c == "CO2") {
+        chosen = c;
+        break;
+      }
+    out.push_back(chosen);
+  }
+  return out;
+}
+
 bool hasFluid(const ChemicalSystem& system) {
   for (const Phase& p : system.phases)
     if (p.source == PhaseSource::FluidCO2 || p.source == PhaseSource::FluidH2O) return true;
@@ -187,8 +223,13 @@ Outputs prepareOutputs(const Options& o, const std::string& database) {
 // The reason of a failed write on a stream (errno cleared before it).
 std::string streamReason(int err) { return fio::systemReason(err, "the write failed"); }
 
-int write(const Options& o, const Diagram& d, Outputs& files, std::ostream& out, std::ostream& err) {
-  for (const ModelBoundary& b : d.boundaries) err << "kwolan diagram: " << boundaryText(d, b) << "\n";
+int write(const Options& o, const std::vector<DatasetDiagram>& all, Outputs& files, std::ostream& out,
+          std::ostream& err) {
+  const bool several = all.size() > 1;
+  const Diagram& d = all.front().diagram;
+  for (const DatasetDiagram& one : all)
+    for (const ModelBoundary& b : one.diagram.boundaries)
+      err << "kwolan diagram: " << (several ? one.dataset + ": " : "") << boundaryText(one.diagram, b) << "\n";
   try {
     if (files.figure) {
       FigureOptions fo = o.figureOptions;
@@ -197,10 +238,13 @@ int write(const Options& o, const Diagram& d, Outputs& files, std::ostream& out,
         s << "CO2-H2O fluid of XCO2 " << *o.xco2;
         fo.note = s.str();
       }
-      drawFigure(d, *files.figure, *figureFormat(o.figure), fo);
+      if (several)
+        drawComparison(all, *files.figure, *figureFormat(o.figure), fo.note);
+      else
+        drawFigure(d, *files.figure, *figureFormat(o.figure), fo);
     }
     if (files.csv) {
-      files.csv->write(csvTable(d));
+      files.csv->write(several ? comparisonCsv(all) : csvTable(d));
       files.csv->commit();
     }
     if (files.figure) files.figure->commit();
@@ -213,9 +257,12 @@ int write(const Options& o, const Diagram& d, Outputs& files, std::ostream& out,
   }
   errno = 0;
   if (o.csv == "-") {
-    out << csvTable(d);
+    out << (several ? comparisonCsv(all) : csvTable(d));
   } else {
-    summary(d, out);
+    for (const DatasetDiagram& one : all) {
+      if (several) out << "dataset " << one.dataset << ":\n";
+      summary(one.diagram, out);
+    }
     if (files.figure) out << "figure: " << o.figure << "\n";
   }
   out.flush();
@@ -244,40 +291,58 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << "kwolan-diagram " KWOLAN_VERSION "\n";
     return out.flush() ? 0 : 4;
   }
-  std::optional<db::Catalog> catalog;
-  std::string tried;
-  try {
-    catalog = openDatabase(o, tried);
-  } catch (const std::exception& e) {
-    err << "kwolan diagram: " << e.what() << "\n";
-    return 1;
-  }
-  if (!catalog) {
-    err << "kwolan diagram: cannot open the database (tried " << tried << ")\n";
-    return 1;
+  const std::vector<std::string> names = o.datasets.empty() ? std::vector<std::string>{"helgeson"} : o.datasets;
+  for (const std::string& n : names)
+    if (o.xco2 && n != "helgeson") {
+      err << "kwolan diagram: --xco2: the CO2-H2O mixture is not available on dataset " << n
+          << " (its fluids are pure; use --dataset helgeson)\n";
+      return 2;
+    }
+  std::vector<db::Catalog> catalogs;
+  std::string database;
+  for (const std::string& n : names) {
+    try {
+      if (n == "helgeson") {
+        std::string tried;
+        std::optional<db::Catalog> c = openDatabase(o, tried);
+        if (!c) {
+          err << "kwolan diagram: cannot open the database (tried " << tried << ")\n";
+          return 1;
+        }
+        database = c->source();
+        catalogs.push_back(std::move(*c));
+      } else {
+        catalogs.push_back(db::datasetCatalog(db::openDataset(n, waterChoice(o.water))));
+      }
+    } catch (const std::exception& e) {
+      err << "kwolan diagram: " << e.what() << "\n";
+      return 1;
+    }
   }
   Outputs files;
   try {
-    files = prepareOutputs(o, catalog->source());
+    files = prepareOutputs(o, database);
   } catch (const OutputError& e) {
     err << "kwolan diagram: " << e.what() << "\n";
     return 1;
   }
-  Diagram d;
-  try {
-    BuildOptions b;
-    b.nT = b.nP = o.grid;
-    const ProgressLine progress;
-    d = build(*catalog, o.phases, o.window, o.xco2, b);
-  } catch (const DiagramError& e) {
-    err << "kwolan diagram: " << e.what() << "\n";
-    return 2;
+  std::vector<DatasetDiagram> all;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    try {
+      BuildOptions b;
+      b.nT = b.nP = o.grid;
+      const ProgressLine progress;
+      all.push_back({names[i], build(catalogs[i], phasesIn(catalogs[i], o.phases), o.window, o.xco2, b)});
+    } catch (const std::exception& e) {  // a phase refused, or a model the build lacks
+      err << "kwolan diagram: " << (names.size() > 1 ? names[i] + ": " : "") << e.what() << "\n";
+      return 2;
+    }
+    if (o.xco2 && !hasFluid(all.back().diagram.system)) {
+      err << "kwolan diagram: --xco2: no phase is H2O or CO2, so there is no fluid for the CO2 fraction\n";
+      return 2;
+    }
   }
-  if (o.xco2 && !hasFluid(d.system)) {
-    err << "kwolan diagram: --xco2: no phase is H2O or CO2, so there is no fluid for the CO2 fraction\n";
-    return 2;
-  }
-  return write(o, d, files, out, err);
+  return write(o, all, files, out, err);
 }
 
 }  // namespace kw::diagram

@@ -14,6 +14,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "diagram/comparison.h"
 #include "diagram/output.h"
 #include "diagram/painter.h"
 
@@ -50,9 +51,8 @@ bool deviceAvailable(FigureFormat f) {
   return false;
 }
 
-}  // namespace
-
-void drawFigure(const Diagram& d, fio::StagedFile& file, FigureFormat format, const FigureOptions& options) {
+// A stream drawing into the file on a page 1200 pixels wide, its colours set.
+std::unique_ptr<plstream> openStream(fio::StagedFile& file, FigureFormat format, int heightPixels) {
   plsexit(onPlplotError);
   if (!deviceAvailable(format))
     throw std::runtime_error(std::string("the PLplot device ") + deviceName(format) +
@@ -61,8 +61,7 @@ void drawFigure(const Diagram& d, fio::StagedFile& file, FigureFormat format, co
   auto pls = std::make_unique<plstream>();
   pls->sdev(deviceName(format));
   pls->sfile(file.stream());
-  const figure::Plan plan = figure::plan(d, options);
-  pls->spage(72.0, 72.0, 1200, plan.heightPixels, 0, 0);
+  pls->spage(72.0, 72.0, 1200, heightPixels, 0, 0);
   pls->sori(0);
   pls->scol0(0, 255, 255, 255);
   pls->scol0(1, 0, 0, 0);        // text
@@ -72,7 +71,22 @@ void drawFigure(const Diagram& d, fio::StagedFile& file, FigureFormat format, co
   pls->init();
   pls->sxax(6, 0);
   pls->syax(6, 0);
+  return pls;
+}
+
+}  // namespace
+
+void drawFigure(const Diagram& d, fio::StagedFile& file, FigureFormat format, const FigureOptions& options) {
+  const figure::Plan plan = figure::plan(d, options);
+  auto pls = openStream(file, format, plan.heightPixels);
   figure::paint(*pls, d, plan);
+  pls.reset();
+}
+
+void drawComparison(const std::vector<DatasetDiagram>& diagrams, fio::StagedFile& file, FigureFormat format,
+                    const std::string& note) {
+  auto pls = openStream(file, format, 820);
+  paintComparison(*pls, diagrams, note);
   pls.reset();
 }
 

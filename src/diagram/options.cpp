@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <tuple>
 
+#include "datasets/dataset.h"
 #include "diagram/output.h"
 
 namespace kw::diagram {
@@ -68,6 +70,27 @@ std::vector<std::string> phaseList(const std::string& text) {
   return out;
 }
 
+// "hp62,berman,helgeson": each a known dataset, none twice.
+std::vector<std::string> datasetList(const std::string& text) {
+  std::vector<std::string> known = datasets::datasetNames();
+  known.insert(known.begin(), "helgeson");
+  std::vector<std::string> out;
+  std::stringstream s(text);
+  std::string item;
+  while (std::getline(s, item, ',')) {
+    if (std::find(known.begin(), known.end(), item) == known.end()) {
+      std::string list;
+      for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+      throw OptionError("--dataset: unknown dataset \"" + item + "\" (known: " + list + ")");
+    }
+    if (std::find(out.begin(), out.end(), item) != out.end())
+      throw OptionError("--dataset: " + item + " is named twice");
+    out.push_back(item);
+  }
+  if (out.empty()) throw OptionError("--dataset: no dataset named");
+  return out;
+}
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -110,6 +133,12 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.grid = static_cast<int>(n);
     } else if (a == "--database") {
       o.database = value();
+    } else if (a == "--dataset") {
+      o.datasets = datasetList(value());
+    } else if (a == "--water") {
+      o.water = value();
+      if (o.water != "iapws95" && o.water != "ps94")
+        throw OptionError("--water: iapws95 or ps94 (the datasets' H2O), not " + o.water);
     } else if (a == "--force") {
       o.force = true;
     } else if (a == "--stable-only" || a == "--metastable") {

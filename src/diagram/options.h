@@ -22,6 +22,10 @@ struct Options {
   Window window;
   std::string figure, csv, database;
   std::optional<double> xco2;
+  // --dataset: the datasets drawn, in order ("helgeson" is the database);
+  // several are drawn in one figure. Empty: the database alone.
+  std::vector<std::string> datasets;
+  std::string water;  // --water for the datasets' H2O: "", "iapws95", "ps94"
   int grid = 81;
   bool help = false;
   bool version = false;
