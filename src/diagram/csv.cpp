@@ -27,25 +27,29 @@ std::string phaseList(const Diagram& d, const std::vector<std::size_t>& phases) 
 }  // namespace
 
 std::string csvTable(const Diagram& d) {
-  std::string out = "record,number,reaction,P_bar,T_C,stable,text\n";
+  // a point: P_bar,T_C, and in a T-XCO2 section P_bar,T_C,XCO2
+  auto at = [&](double P, double T) {
+    return d.isobar ? num(*d.isobar) + "," + num(T) + "," + num(P) : num(P) + "," + num(T);
+  };
+  const std::string none = d.isobar ? ",," : ",";
+  std::string out = d.isobar ? "record,number,reaction,P_bar,T_C,XCO2,stable,text\n" : "record,number,reaction,P_bar,T_C,stable,text\n";
   for (std::size_t r = 0; r < d.reactions.size(); ++r)
-    out += "reaction," + std::to_string(r + 1) + "," + std::to_string(r + 1) + ",,,," + quoted(d.reactionTexts[r]) + "\n";
+    out += "reaction," + std::to_string(r + 1) + "," + std::to_string(r + 1) + "," + none + ",," + quoted(d.reactionTexts[r]) + "\n";
   for (std::size_t c = 0; c < d.curves.size(); ++c)
     for (const CurvePoint& p : d.curves[c].points)
-      out += "curve," + std::to_string(c + 1) + "," + std::to_string(d.curves[c].reaction + 1) + "," + num(p.P) + "," +
-             num(p.T) + "," + (p.stable ? "1" : "0") + (p.invariant ? ",invariant\n" : ",\n");
+      out += "curve," + std::to_string(c + 1) + "," + std::to_string(d.curves[c].reaction + 1) + "," + at(p.P, p.T) + "," +
+             (p.stable ? "1" : "0") + (p.invariant ? ",invariant\n" : ",\n");
   for (std::size_t i = 0; i < d.invariants.size(); ++i) {
     const InvariantPoint& ip = d.invariants[i];
     std::string reactions;
     for (std::size_t r : ip.reactions) reactions += (reactions.empty() ? "" : " ") + std::to_string(r + 1);
-    out += "invariant," + std::to_string(i + 1) + "," + reactions + "," + num(ip.P) + "," + num(ip.T) + "," +
-           (ip.stable ? "1" : "0") + "," + quoted(phaseList(d, ip.phases)) + "\n";
+    out += "invariant," + std::to_string(i + 1) + "," + reactions + "," + at(ip.P, ip.T) + "," + (ip.stable ? "1" : "0") +
+           "," + quoted(phaseList(d, ip.phases)) + "\n";
   }
   for (std::size_t f = 0; f < d.fields.size(); ++f) {
     std::string text;
     for (const auto& a : d.fields[f].assemblages) text += (text.empty() ? "" : " | ") + phaseList(d, a);
-    out += "field," + std::to_string(f + 1) + ",," + num(d.fields[f].P) + "," + num(d.fields[f].T) + ",," +
-           quoted(text) + "\n";
+    out += "field," + std::to_string(f + 1) + ",," + at(d.fields[f].P, d.fields[f].T) + ",," + quoted(text) + "\n";
   }
   for (std::size_t b = 0; b < d.boundaries.size(); ++b) {
     const ModelBoundary& mb = d.boundaries[b];
@@ -54,7 +58,7 @@ std::string csvTable(const Diagram& d) {
     const std::string text = quoted(boundaryText(d, mb));
     for (const auto& piece : mb.pieces)
       for (const PT& p : piece)
-        out += "boundary," + std::to_string(b + 1) + "," + reactions + "," + num(p.P) + "," + num(p.T) + ",," + text + "\n";
+        out += "boundary," + std::to_string(b + 1) + "," + reactions + "," + at(p.P, p.T) + ",," + text + "\n";
   }
   return out;
 }

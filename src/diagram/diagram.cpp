@@ -27,16 +27,20 @@ std::string boundaryText(const Diagram& d, const ModelBoundary& b) {
   auto range = [](double lo, double hi, int digits, const char* unit) {
     return fixed(lo, digits) + (hi - lo > 0.5 * std::pow(10.0, -digits) ? " to " + fixed(hi, digits) : "") + unit;
   };
+  // the second axis: pressure, or the CO2 fraction of a section
+  auto second = [&](double lo, double hi) {
+    return d.isobar ? "XCO2 " + range(lo, hi, 4, "") : range(lo, hi, 1, " bar");
+  };
   std::string out = "the model of " + d.system.phases.at(b.phase).name + " changes ";
   switch (b.along) {
     case ModelBoundary::Along::T:
-      out += "at " + fixed(b.at, 2) + " C (" + fixed(b.at + 273.15, 2) + " K), " + range(p0, p1, 1, " bar");
+      out += "at " + fixed(b.at, 2) + " C (" + fixed(b.at + 273.15, 2) + " K), " + second(p0, p1);
       break;
     case ModelBoundary::Along::P:
-      out += "at " + fixed(b.at, 1) + " bar, " + range(t0, t1, 2, " C");
+      out += "at " + second(b.at, b.at) + ", " + range(t0, t1, 2, " C");
       break;
     case ModelBoundary::Along::Line:
-      out += "between " + range(t0, t1, 2, " C") + " and " + range(p0, p1, 1, " bar");
+      out += "between " + range(t0, t1, 2, " C") + " and " + second(p0, p1);
       break;
   }
   out += ": no equilibrium of reaction";
@@ -55,9 +59,13 @@ double reactionGibbs(const UnivariantReaction& r, PhaseEnergies& energies, doubl
 
 namespace {
 
-void checkWindow(const Window& w) {
+void checkWindow(const Window& w, bool section) {
   auto ok = [](double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) && lo < hi; };
-  if (!ok(w.Pmin, w.Pmax) || w.Pmin <= 0) throw DiagramError("the pressure range must run from above 0 upwards");
+  if (section) {
+    if (!ok(w.Pmin, w.Pmax) || w.Pmin < 0 || w.Pmax > 1) throw DiagramError("the XCO2 range must run upwards within 0 to 1");
+  } else if (!ok(w.Pmin, w.Pmax) || w.Pmin <= 0) {
+    throw DiagramError("the pressure range must run from above 0 upwards");
+  }
   if (!ok(w.Tmin, w.Tmax) || w.Tmin <= -273.15) throw DiagramError("the temperature range must run upwards above -273.15 C");
 }
 
@@ -231,11 +239,14 @@ void addThinFields(Diagram& d, PhaseEnergies& e, double tol, int n) {
 }  // namespace
 
 Diagram build(ChemicalSystem system, PhaseEnergies& energies, const Window& window, const BuildOptions& options) {
-  checkWindow(window);
+  checkWindow(window, options.isobar.has_value());
   if (energies.size() != system.phases.size()) throw DiagramError("one energy model per phase is needed");
   if (options.nT < 3 || options.nP < 3) throw DiagramError("the grid needs at least 3 nodes along each axis");
   Diagram d;
   d.window = window;
+  d.isobar = options.isobar;
+  ContourTolerance tolerance = options.tolerance;
+  if (options.isobar) tolerance.P = std::min(tolerance.P, 1e-7);
   try {
     d.reactions = enumerateReactions(system);
   } catch (const std::invalid_argument& e) {
@@ -250,7 +261,7 @@ Diagram build(ChemicalSystem system, PhaseEnergies& energies, const Window& wind
   d.system = std::move(system);
   const Grid grid{window, options.nT, options.nP};
   const std::vector<std::vector<double>> G = nodeEnergies(energies, grid);
-  traceCurves(d, energies, grid, G, options.tolerance);
+  traceCurves(d, energies, grid, G, tolerance);
   GibbsMinimizer lp(d.system);
   classifyCurves(d, energies, lp, options.stableTolerance);
   d.invariants = findInvariantPoints(d, energies, grid);

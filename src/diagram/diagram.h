@@ -85,6 +85,10 @@ struct BuildOptions {
   ContourTolerance tolerance;  // bisection of each crossing; |dG| (cal) below tolerance.zero on a curve
   int fieldSamples = 240;      // pixels per axis of the raster the fields are found on
   double stableTolerance = 1e-2;  // cal: an assemblage within this of the minimum is stable
+  // An isobaric T-XCO2 section at this pressure (bar): the energies take
+  // the CO2 fraction where they take P, the window's P range is that of
+  // the fraction (0 to 1), the bisection along it ends at 1e-7.
+  std::optional<double> isobar;
 };
 
 // A diagram that cannot be drawn: no reaction among the phases, a window

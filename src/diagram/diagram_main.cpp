@@ -196,7 +196,11 @@ void summary(const Diagram& d, std::ostream& out) {
   char line[96];
   for (std::size_t i = 0; i < d.invariants.size(); ++i) {
     const InvariantPoint& ip = d.invariants[i];
-    std::snprintf(line, sizeof line, "  I%zu  %.2f C  %.1f bar  %s ", i + 1, ip.T, ip.P, ip.stable ? "stable    " : "metastable");
+    if (d.isobar) {
+      std::snprintf(line, sizeof line, "  I%zu  %.2f C  XCO2 %.4f  %s ", i + 1, ip.T, ip.P, ip.stable ? "stable    " : "metastable");
+    } else {
+      std::snprintf(line, sizeof line, "  I%zu  %.2f C  %.1f bar  %s ", i + 1, ip.T, ip.P, ip.stable ? "stable    " : "metastable");
+    }
     out << line;
     for (std::size_t i = 0; i < ip.phases.size(); ++i) out << (i ? " + " : " ") << d.system.phases[ip.phases[i]].name;
     out << "\n";
@@ -233,11 +237,10 @@ int write(const Options& o, const std::vector<DatasetDiagram>& all, Outputs& fil
   try {
     if (files.figure) {
       FigureOptions fo = o.figureOptions;
-      if (o.xco2) {
-        std::ostringstream s;
-        s << "CO2-H2O fluid of XCO2 " << *o.xco2;
-        fo.note = s.str();
-      }
+      std::ostringstream s;
+      if (o.xco2) s << "CO2-H2O fluid of XCO2 " << *o.xco2;
+      if (o.isobar) s << "CO2-H2O fluid at " << *o.isobar << " bar";
+      fo.note = s.str();
       if (several)
         drawComparison(all, *files.figure, *figureFormat(o.figure), fo.note);
       else
@@ -293,7 +296,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   }
   const std::vector<std::string> names = o.datasets.empty() ? std::vector<std::string>{"helgeson"} : o.datasets;
   for (const std::string& n : names)
-    if (o.xco2 && n != "helgeson") {
+    if ((o.xco2 || o.xco2Range) && n != "helgeson") {
       err << "kwolan diagram: --xco2: the CO2-H2O mixture is not available on dataset " << n
           << " (its fluids are pure; use --dataset helgeson)\n";
       return 2;
@@ -332,7 +335,14 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
       BuildOptions b;
       b.nT = b.nP = o.grid;
       const ProgressLine progress;
-      all.push_back({names[i], build(catalogs[i], phasesIn(catalogs[i], o.phases), o.window, o.xco2, b)});
+      const std::vector<std::string> phases = phasesIn(catalogs[i], o.phases);
+      if (o.xco2Range) {
+        Window w = o.window;
+        w.Pmin = o.xco2Range->first, w.Pmax = o.xco2Range->second;
+        all.push_back({names[i], buildSection(catalogs[i], phases, *o.isobar, w, b)});
+      } else {
+        all.push_back({names[i], build(catalogs[i], phases, o.window, o.xco2, b)});
+      }
     } catch (const std::exception& e) {  // a phase refused, or a model the build lacks
       err << "kwolan diagram: " << (names.size() > 1 ? names[i] + ": " : "") << e.what() << "\n";
       return 2;

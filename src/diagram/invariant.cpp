@@ -57,7 +57,10 @@ std::vector<PT> crossings(const Curve& a, const Curve& b, const Scaled& s) {
 // the traced curves; nothing when it does not settle close by.
 std::optional<PT> newton(const UnivariantReaction& a, const UnivariantReaction& b, PhaseEnergies& e, PT x,
                          const Grid& grid) {
-  const double hT = 1e-3, hP = 1e-2;
+  // steps and settling in P scaled to narrow windows (a T-XCO2 section's
+  // fractions run from 0 to 1)
+  const double range = grid.window.Pmax - grid.window.Pmin;
+  const double hT = 1e-3, hP = std::min(1e-2, 1e-6 * range), settled = std::min(1e-5, 1e-9 * range);
   const double cellT = (grid.window.Tmax - grid.window.Tmin) / (grid.nT - 1);
   const double cellP = (grid.window.Pmax - grid.window.Pmin) / (grid.nP - 1);
   const PT start = x;
@@ -74,7 +77,7 @@ std::optional<PT> newton(const UnivariantReaction& a, const UnivariantReaction& 
     x.T += dT;
     x.P += dP;
     if (std::fabs(x.T - start.T) > 2 * cellT || std::fabs(x.P - start.P) > 2 * cellP) return std::nullopt;
-    if (std::fabs(dT) < 1e-7 && std::fabs(dP) < 1e-5) return x;
+    if (std::fabs(dT) < 1e-7 && std::fabs(dP) < settled) return x;
   }
   return std::nullopt;
 }

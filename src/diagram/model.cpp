@@ -110,6 +110,14 @@ ModelEnergies::ModelEnergies(const db::Catalog& catalog, const ChemicalSystem& s
   }
 }
 
+void ModelEnergies::setFraction(double xco2) {
+  xco2_ = xco2;
+  for (One& one : phases_) {
+    if (one.source == PhaseSource::FluidCO2) one.fraction = xco2;
+    if (one.source == PhaseSource::FluidH2O) one.fraction = 1.0 - xco2;
+  }
+}
+
 double ModelEnergies::gibbs(std::size_t k, double P, double T) {
   One& one = phases_[k];
   if (isFluid(one.source)) one.memory.reaction.gas.XCO2 = *xco2_;
@@ -135,6 +143,45 @@ Diagram build(const db::Catalog& catalog, const std::vector<std::string>& names,
     throw DiagramError(e.what());
   }
   return build(std::move(system), *energies, window, options);
+}
+
+namespace {
+
+// The energies at a fixed pressure with the CO2 fraction in place of P (a
+// fraction of 0 or 1 taken a little inside, where ln x is finite).
+class SectionEnergies : public PhaseEnergies {
+ public:
+  SectionEnergies(ModelEnergies& m, double P) : m_(m), P_(P) {}
+  std::size_t size() const override { return m_.size(); }
+  double gibbs(std::size_t k, double x, double T) override {
+    const double f = std::clamp(x, 1e-9, 1 - 1e-9);
+    if (f != last_) m_.setFraction(f), last_ = f;
+    return m_.gibbs(k, P_, T);
+  }
+
+ private:
+  ModelEnergies& m_;
+  double P_;
+  double last_ = -1;
+};
+
+}  // namespace
+
+Diagram buildSection(const db::Catalog& catalog, const std::vector<std::string>& names, double P, const Window& window,
+                     BuildOptions options) {
+  if (!(std::isfinite(P) && P > 0)) throw DiagramError("the pressure of a T-XCO2 section must lie above 0");
+  ChemicalSystem system = resolvePhases(catalog, names, 0.5);
+  if (std::none_of(system.phases.begin(), system.phases.end(), [](const Phase& p) { return isFluid(p.source); }))
+    throw DiagramError("a T-XCO2 section needs H2O or CO2 among the phases");
+  std::optional<ModelEnergies> energies;
+  try {
+    energies.emplace(catalog, system, 0.5);
+  } catch (const std::runtime_error& e) {
+    throw DiagramError(e.what());
+  }
+  SectionEnergies section(*energies, P);
+  options.isobar = P;
+  return build(std::move(system), section, window, options);
 }
 
 Reaction loadedReaction(const db::Catalog& catalog, const Diagram& d, std::size_t reaction, std::optional<double> xco2) {

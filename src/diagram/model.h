@@ -34,6 +34,8 @@ class ModelEnergies : public PhaseEnergies {
   ModelEnergies(const db::Catalog& catalog, const ChemicalSystem& system, std::optional<double> xco2);
   std::size_t size() const override { return phases_.size(); }
   double gibbs(std::size_t k, double P, double T) override;
+  // The CO2 fraction of the fluid from now on.
+  void setFraction(double xco2);
 
  private:
   struct One {
@@ -50,6 +52,13 @@ class ModelEnergies : public PhaseEnergies {
 // The diagram of the named phases with the program's models.
 Diagram build(const db::Catalog& catalog, const std::vector<std::string>& names, const Window& window,
               std::optional<double> xco2 = std::nullopt, const BuildOptions& options = {});
+
+// The isobaric T-XCO2 section of the named phases at P bars: the window's
+// P range is that of the CO2 fraction of the fluid (within 0 to 1), whose
+// components H2O and CO2 must be among the phases. Each point's P in the
+// result is its fraction (Diagram::isobar holds P).
+Diagram buildSection(const db::Catalog& catalog, const std::vector<std::string>& names, double P, const Window& window,
+                     BuildOptions options = {});
 
 // One reaction of a diagram as a loaded reaction of the program (minerals,
 // gases, liquid water with their coefficients), for the tables and the

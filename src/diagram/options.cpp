@@ -112,7 +112,14 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (a == "--phases") {
       o.phases = phaseList(value());
     } else if (a == "--P") {
-      std::tie(o.window.Pmin, o.window.Pmax) = range(value(), a);
+      const std::string& v = value();
+      if (v.find(':') == std::string::npos) {
+        o.isobar = number(v, a);  // one pressure: a T-XCO2 section
+        o.window.Pmin = o.window.Pmax = *o.isobar;
+      } else {
+        o.isobar.reset();
+        std::tie(o.window.Pmin, o.window.Pmax) = range(v, a);
+      }
       // the tables and the plot file end at 99999.9 bar
       if (!(o.window.Pmin > 0) || o.window.Pmax > kMaxPressure)
         throw OptionError("--P: pressures must lie above 0 and at most 99999.9 bar");
@@ -126,7 +133,16 @@ Options parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--csv") {
       o.csv = value();
     } else if (a == "--xco2") {
-      o.xco2 = number(value(), a);
+      const std::string& v = value();
+      if (v.find(':') == std::string::npos) {
+        o.xco2 = number(v, a);
+        o.xco2Range.reset();
+      } else {
+        o.xco2Range = range(v, a);
+        o.xco2.reset();
+        if (o.xco2Range->first < 0 || o.xco2Range->second > 1)
+          throw OptionError("--xco2: the fractions of a T-XCO2 section lie within 0 and 1");
+      }
     } else if (a == "--grid") {
       const double n = number(value(), a);
       if (n != std::floor(n) || n < 3 || n > 1001) throw OptionError("--grid: a whole number from 3 to 1001");
@@ -154,6 +170,11 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.phases.empty()) throw OptionError("--phases is required (kwolan diagram --help)");
+  if (o.xco2Range && !o.isobar)
+    throw OptionError("--xco2 XMIN:XMAX draws a T-XCO2 section at one pressure: --P P (one value)");
+  if (o.isobar && !o.xco2Range)
+    throw OptionError("--P " + std::to_string(static_cast<long>(*o.isobar)) +
+                      ": one pressure is a T-XCO2 section, which needs --xco2 XMIN:XMAX (a P-T window is --P PMIN:PMAX)");
   if (!o.csv.empty() && !o.figure.empty() && o.csv != "-" && sameFile(o.csv, o.figure))
     throw OptionError("-o and --csv name the same file, " + o.figure);
   return o;

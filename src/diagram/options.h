@@ -26,6 +26,9 @@ struct Options {
   // several are drawn in one figure. Empty: the database alone.
   std::vector<std::string> datasets;
   std::string water;  // --water for the datasets' H2O: "", "iapws95", "ps94"
+  // A T-XCO2 section: the range of the fraction, at the one pressure of --P.
+  std::optional<std::pair<double, double>> xco2Range;
+  std::optional<double> isobar;
   int grid = 81;
   bool help = false;
   bool version = false;

@@ -71,17 +71,24 @@ std::string reactionLabel(const Diagram& d, std::size_t r) {
 // fluid, the fluid left out (the figure's note says so).
 std::vector<std::string> fieldLines(const Diagram& d, const Field& f) {
   const bool fluid = std::any_of(d.system.phases.begin(), d.system.phases.end(), isFluid);
+  // a CO2-H2O fluid is there when both its components are
+  const bool mixed = std::count_if(d.system.phases.begin(), d.system.phases.end(), [](const Phase& p) {
+                       return p.source == PhaseSource::FluidCO2 || p.source == PhaseSource::FluidH2O;
+                     }) == 2;
+  auto withFluid = [&](const std::vector<std::size_t>& a) {
+    const auto n = std::count_if(a.begin(), a.end(), [&](std::size_t k) { return isFluid(d.system.phases[k]); });
+    return mixed ? n >= 2 : n >= 1;
+  };
   std::vector<std::string> out;
   for (int pass = 0; pass < 2 && out.empty(); ++pass)
     for (const auto& a : f.assemblages) {
-      const bool withFluid = std::any_of(a.begin(), a.end(), [&](std::size_t k) { return isFluid(d.system.phases[k]); });
-      if (pass == 0 && fluid && !withFluid) continue;
+      if (pass == 0 && fluid && !withFluid(a)) continue;
       std::string line;
       for (std::size_t k : a) {
         if (pass == 0 && fluid && isFluid(d.system.phases[k]) && a.size() > 1) continue;
         line += (line.empty() ? "" : " + ") + displayName(d.system.phases[k]);
       }
-      out.push_back(line);
+      if (!line.empty()) out.push_back(line);
     }
   return out;
 }
@@ -164,7 +171,13 @@ bool layOut(Plan& p, std::size_t keys, const std::vector<std::string>& keyTexts,
   p.entries.resize(p.drawn.size() + keys);
   p.entryColour.resize(p.drawn.size());
   p.entryColour.resize(p.drawn.size() + keys, -1);
-  for (std::size_t k = 0; k < keys; ++k) p.entries[p.drawn.size() + k] = wrap(keyTexts[k], kLegendWidth - 14, p.legendScale, "; ", "   ");
+  for (std::size_t k = 0; k < keys; ++k) {
+    // an assemblage a line where it fits, else broken between words
+    std::vector<std::string>& e = p.entries[p.drawn.size() + k];
+    e.clear();
+    for (const std::string& l : wrap(keyTexts[k], kLegendWidth - 14, p.legendScale, "; ", "   "))
+      for (const std::string& m : wrap(l, kLegendWidth - 14, p.legendScale, " ", "     ")) e.push_back(m);
+  }
   std::size_t lines = 0;
   for (const auto& e : p.entries) lines += e.size();
   const double top = 6 + static_cast<double>(p.title.size()) * 1.25 * kCharMm * 1.55 +

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "python/bindings.h"
@@ -59,6 +60,22 @@ py::list names(const diagram::Diagram& d, const std::vector<std::size_t>& phases
   return out;
 }
 
+// The second coordinate of the points: P, or in a T-XCO2 section the
+// fraction (under 'XCO2', with 'P' the section's pressure).
+void place(py::dict& out, const diagram::Diagram& d, double second) {
+  out["P"] = d.isobar ? *d.isobar : second;
+  if (d.isobar) out["XCO2"] = second;
+}
+
+void placeAll(py::dict& out, const diagram::Diagram& d, const std::vector<double>& second) {
+  const auto n = static_cast<py::ssize_t>(second.size());
+  py::array_t<double> P(n);
+  auto p = P.mutable_unchecked<1>();
+  for (py::ssize_t i = 0; i < n; ++i) p(i) = d.isobar ? *d.isobar : second[static_cast<std::size_t>(i)];
+  out["P"] = P;
+  if (d.isobar) out["XCO2"] = py::array_t<double>(n, second.data());
+}
+
 py::dict result(const diagram::Diagram& d) {
   py::list phases;
   for (const diagram::Phase& p : d.system.phases) phases.append(p.name);
@@ -76,51 +93,65 @@ py::dict result(const diagram::Diagram& d) {
   py::list curves;
   for (const diagram::Curve& c : d.curves) {
     const auto n = static_cast<py::ssize_t>(c.points.size());
-    py::array_t<double> P(n), T(n);
+    std::vector<double> second;
+    py::array_t<double> T(n);
     py::array_t<bool> stable(n), invariant(n);
-    auto p = P.mutable_unchecked<1>(), t = T.mutable_unchecked<1>();
+    auto t = T.mutable_unchecked<1>();
     auto s = stable.mutable_unchecked<1>(), v = invariant.mutable_unchecked<1>();
     for (py::ssize_t i = 0; i < n; ++i) {
       const diagram::CurvePoint& q = c.points[static_cast<std::size_t>(i)];
-      p(i) = q.P, t(i) = q.T, s(i) = q.stable, v(i) = q.invariant;
+      second.push_back(q.P), t(i) = q.T, s(i) = q.stable, v(i) = q.invariant;
     }
-    curves.append(py::dict(py::arg("reaction") = c.reaction, py::arg("P") = P, py::arg("T") = T,
-                           py::arg("stable") = stable, py::arg("invariant") = invariant));
+    py::dict curve(py::arg("reaction") = c.reaction);
+    placeAll(curve, d, second);
+    curve["T"] = T, curve["stable"] = stable, curve["invariant"] = invariant;
+    curves.append(curve);
   }
 
   py::list invariants;
   for (std::size_t i = 0; i < d.invariants.size(); ++i) {
     const diagram::InvariantPoint& ip = d.invariants[i];
-    invariants.append(py::dict(py::arg("number") = i + 1, py::arg("P") = ip.P, py::arg("T") = ip.T, py::arg("phases") = names(d, ip.phases),
-                               py::arg("reactions") = ip.reactions, py::arg("stable") = ip.stable));
+    py::dict point(py::arg("number") = i + 1);
+    place(point, d, ip.P);
+    point["T"] = ip.T, point["phases"] = names(d, ip.phases), point["reactions"] = ip.reactions,
+    point["stable"] = ip.stable;
+    invariants.append(point);
   }
 
   py::list fields;
   for (const diagram::Field& f : d.fields) {
     py::list assemblages;
     for (const auto& a : f.assemblages) assemblages.append(names(d, a));
-    fields.append(py::dict(py::arg("P") = f.P, py::arg("T") = f.T, py::arg("assemblages") = assemblages));
+    py::dict field;
+    place(field, d, f.P);
+    field["T"] = f.T, field["assemblages"] = assemblages;
+    fields.append(field);
   }
 
   py::list boundaries;
   for (const diagram::ModelBoundary& b : d.boundaries) {
-    std::vector<double> P, T;
+    std::vector<double> second, T;
     for (const auto& piece : b.pieces)
-      for (const diagram::PT& q : piece) P.push_back(q.P), T.push_back(q.T);
-    boundaries.append(py::dict(py::arg("phase") = d.system.phases[b.phase].name, py::arg("reactions") = b.reactions,
-                               py::arg("P") = py::array_t<double>(static_cast<py::ssize_t>(P.size()), P.data()),
-                               py::arg("T") = py::array_t<double>(static_cast<py::ssize_t>(T.size()), T.data()),
-                               py::arg("text") = diagram::boundaryText(d, b)));
+      for (const diagram::PT& q : piece) second.push_back(q.P), T.push_back(q.T);
+    py::dict boundary(py::arg("phase") = d.system.phases[b.phase].name, py::arg("reactions") = b.reactions);
+    placeAll(boundary, d, second);
+    boundary["T"] = py::array_t<double>(static_cast<py::ssize_t>(T.size()), T.data());
+    boundary["text"] = diagram::boundaryText(d, b);
+    boundaries.append(boundary);
   }
 
   return py::dict(py::arg("phases") = phases, py::arg("reactions") = reactions, py::arg("curves") = curves,
-                  py::arg("invariants") = invariants, py::arg("fields") = fields, py::arg("boundaries") = boundaries);
+                  py::arg("invariants") = invariants, py::arg("fields") = fields, py::arg("boundaries") = boundaries,
+                  py::arg("isobar") = d.isobar ? py::object(py::float_(*d.isobar)) : py::object(py::none()));
 }
 
 #endif
 
-py::dict diagramOf(py::handle phases, std::pair<double, double> P, std::pair<double, double> T,
-                   std::optional<double> xco2, std::shared_ptr<Database> database, std::optional<int> grid) {
+using Range = std::pair<double, double>;
+
+py::dict diagramOf(py::handle phases, std::variant<double, Range> P, Range T,
+                   std::optional<std::variant<double, Range>> xco2, std::shared_ptr<Database> database,
+                   std::optional<int> grid) {
 #ifndef KWOLAN_HAVE_DIAGRAM
   (void)phases, (void)P, (void)T, (void)xco2, (void)database, (void)grid;
   throw std::runtime_error(
@@ -130,9 +161,19 @@ py::dict diagramOf(py::handle phases, std::pair<double, double> P, std::pair<dou
   const std::vector<std::string> list = phaseNames(phases);
   if (grid && (*grid < 3 || *grid > 1001)) invalid("grid: a whole number from 3 to 1001");
   const std::shared_ptr<Database> d = database ? std::move(database) : defaultDatabase();
+  const bool section = std::holds_alternative<double>(P);
+  const bool xrange = xco2 && std::holds_alternative<Range>(*xco2);
+  if (section && !xrange) invalid("P: one pressure draws a T-XCO2 section, which needs xco2=(XMIN, XMAX)");
+  if (xrange && !section) invalid("xco2=(XMIN, XMAX) draws a T-XCO2 section at one pressure: P=pressure");
   diagram::Window window;
-  window.Pmin = P.first, window.Pmax = P.second;
+  if (section) {
+    window.Pmin = std::get<Range>(*xco2).first, window.Pmax = std::get<Range>(*xco2).second;
+  } else {
+    window.Pmin = std::get<Range>(P).first, window.Pmax = std::get<Range>(P).second;
+  }
   window.Tmin = T.first, window.Tmax = T.second;
+  std::optional<double> x;
+  if (xco2 && !xrange) x = std::get<double>(*xco2);
   diagram::BuildOptions options;
   if (grid) options.nT = options.nP = *grid;
   diagram::Diagram built;
@@ -140,7 +181,8 @@ py::dict diagramOf(py::handle phases, std::pair<double, double> P, std::pair<dou
   {
     py::gil_scoped_release unlocked;
     try {
-      built = diagram::build(d->catalog, list, window, xco2, options);
+      built = section ? diagram::buildSection(d->catalog, list, std::get<double>(P), window, options)
+                      : diagram::build(d->catalog, list, window, x, options);
     } catch (const diagram::DiagramError& e) {
       error = e.what();
     }
@@ -161,7 +203,8 @@ void bindDiagram(py::module_& m) {
   m.def("diagram", &diagramOf, py::arg("phases"), py::arg("P") = std::make_pair(1.0, 10000.0),
         py::arg("T") = std::make_pair(200.0, 1000.0), py::arg("xco2") = py::none(), py::arg("db") = py::none(),
         py::arg("grid") = py::none(),
-        "diagram(phases, P=(Pmin, Pmax), T=(Tmin, Tmax), xco2=None, db=None, grid=None) -> dict\n\n"
+        "diagram(phases, P=(Pmin, Pmax), T=(Tmin, Tmax), xco2=None, db=None, grid=None) -> dict\n"
+        "diagram(phases, P=pressure, T=(Tmin, Tmax), xco2=(XMIN, XMAX), ...) -> dict (a T-XCO2 section)\n\n"
         "The P-T phase diagram of the phases, as `kwolan diagram` computes it: every univariant reaction among\n"
         "them, the curve where each is at equilibrium inside the window (P in bar, T in deg C), where each\n"
         "curve is stable, the invariant points and the fields.\n\n"
@@ -169,6 +212,8 @@ void bindDiagram(py::module_& m) {
         "text with the names separated by commas; H2O is water (liquid water or steam at P(H2O) = P), CO2 gas\n"
         "1305. With xco2, H2O and CO2 are the components of a CO2-H2O fluid of that CO2 fraction. grid: nodes\n"
         "along each axis on which the curves are traced (81 when None, 3 to 1001).\n\n"
+        "With one pressure P and xco2=(XMIN, XMAX) within 0 to 1, the isobaric T-XCO2 section: every point\n"
+        "then has 'XCO2' (the fluid's CO2 fraction) beside 'P' (the section's pressure, also 'isobar').\n\n"
         "The result:\n"
         "  'phases'     the phases' names, in the order given\n"
         "  'reactions'  [{'number': 2, 'text': 'KYANITE = SILLIMANITE', 'phases': {'KYANITE': -1, 'SILLIMANITE': 1}},\n"
@@ -183,7 +228,8 @@ void bindDiagram(py::module_& m) {
         "               and its stable assemblages\n"
         "  'boundaries' [{'phase': name, 'reactions': [i, ...], 'P': array, 'T': array, 'text': str}]: where the\n"
         "               model of a phase changes and the reactions' energies change sign there without an\n"
-        "               equilibrium (never part of a curve)\n\n"
+        "               equilibrium (never part of a curve)\n"
+        "  'isobar'     the pressure of a T-XCO2 section, None for a P-T diagram\n\n"
         "What the program refuses (no reaction among the phases, more than 12 phases, an unknown name, a\n"
         "formula that cannot be read, a window that is no window) raises ValueError with its one line. The\n"
         "interpreter lock is released while the diagram is built. kwolan.has_diagrams is False when this\n"

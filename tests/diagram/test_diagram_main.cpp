@@ -67,6 +67,11 @@ TEST(DiagramCommand, UnusableCommandLinesGetOneLineAndStatus2) {
       {{"--phases", "KYANITE,PERICLASE"}, "no reaction among KYANITE, PERICLASE"},
       {{"--phases", "KYANITE,SILIMANITE"}, "unknown phase SILIMANITE (closest: SILLIMANITE"},
       {{"--phases", "CALCITE,QUARTZ,WOLLASTONITE,CO2", "--xco2", "0"}, "CO2 fraction must lie between 0 and 1"},
+      {{"--phases", "CALCITE,QUARTZ,WOLLASTONITE,CO2", "--P", "2000"}, "needs --xco2 XMIN:XMAX"},
+      {{"--phases", "CALCITE,QUARTZ,WOLLASTONITE,CO2", "--xco2", "0:1"}, "at one pressure: --P P"},
+      {{"--phases", "CALCITE,QUARTZ,WOLLASTONITE,CO2", "--P", "2000", "--xco2", "0:1.5"}, "lie within 0 and 1"},
+      {{"--phases", "KYANITE,SILLIMANITE", "--P", "2000", "--xco2", "0:1"}, "needs H2O or CO2 among the phases"},
+      {{"--phases", "KYANITE,SILLIMANITE", "--stable-only", "--metastable"}, "exclude each other"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(c.args);

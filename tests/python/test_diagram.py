@@ -116,6 +116,25 @@ def test_a_model_boundary_is_no_curve_and_is_named_as_the_program_names_it(kwola
 
 
 @needs_diagrams
+def test_a_t_xco2_section_matches_the_programs_table(kwolan_binary):
+    phases = "CALCITE,QUARTZ,WOLLASTONITE,H2O,CO2"
+    d = kwolan.diagram(phases, P=2000, T=(400, 900), xco2=(0, 1))
+    assert d["isobar"] == 2000
+    [c] = d["curves"]
+    assert np.all(c["P"] == 2000) and c["XCO2"].shape == c["T"].shape
+    assert np.all(np.diff(c["T"]) * np.diff(c["XCO2"]) >= 0)  # T(EQ) rises with XCO2
+    run = program(kwolan_binary, "--phases", phases, "--P", "2000", "--xco2", "0:1", "--T", "400:900", "--csv", "-")
+    assert run.returncode == 0, run.stderr
+    rows = [r for r in csv.DictReader(io.StringIO(run.stdout)) if r["record"] == "curve"]
+    np.testing.assert_allclose(c["XCO2"], [float(r["XCO2"]) for r in rows], rtol=1e-12)
+    np.testing.assert_allclose(c["T"], [float(r["T_C"]) for r in rows], rtol=1e-12)
+    with pytest.raises(ValueError, match="T-XCO2 section"):
+        kwolan.diagram(phases, P=2000)
+    with pytest.raises(ValueError, match="one pressure"):
+        kwolan.diagram(phases, xco2=(0, 1))
+
+
+@needs_diagrams
 def test_diagrams_built_from_several_threads_agree(al2sio5):
     out = [None] * 4
 
