@@ -43,6 +43,8 @@ TEST(DatasetModels, IdentitiesForEachModelKind) {
       {"hp62", "H2", "CORK gas"},
       {"hp62", "O2", "1-bar gas"},
       {"hp62", "H2O", "Pitzer-Sterner fluid", WaterChoice::PitzerSterner},
+      {"hp62", "H2O", "IAPWS-95 water"},
+      {"berman", "H2O", "IAPWS-95 water, Berman's scale", WaterChoice::Iapws95},
       {"berman", "kyanite", "Berman"},
       {"berman", "quartz", "Berman, lambda"},
       {"berman", "gehlenite", "Berman, disorder (below its upper limit)"},
@@ -65,7 +67,7 @@ TEST(DatasetModels, IdentitiesForEachModelKind) {
       const double d2GdT2 =
           (set->properties(*e, pt.P, pt.T + h2).G - 2 * G + set->properties(*e, pt.P, pt.T - h2).G) / (h2 * h2);
       // Berman's G holds the elements' entropy at 298.15 K besides H - TS.
-      const double shift = e->model == EndMemberModel::BermanMineral ? kReferenceT * e->berman.elementEntropy : 0;
+      const double shift = kReferenceT * e->berman.elementEntropy;  // 0 but on Berman's scale
       EXPECT_NEAR(p.H - pt.T * p.S + shift, G, 1e-6 * std::fabs(G)) << "G = H - TS, " << at;
       EXPECT_NEAR(-dGdT, p.S, 2e-4 + 1e-7 * std::fabs(p.S)) << "S = -dG/dT, " << at;
       // Berman's lambda term moves with P but is given no volume.

@@ -118,7 +118,9 @@ TEST_P(ReactionCurves, EquilibriaAndTriplePoint) {
       const auto terms = parseReaction(*set, reaction, ref.spelling);
       if (fixed.rfind("P=", 0) == 0) {
         const double P = std::stod(fixed.substr(2)) * 1000;
-        const auto T = rootAlong([&](double t) { return dG(*set, terms, P, t); }, 200, 2000);
+        // water's equation of state holds from its triple point up
+        const double low = reaction.find("H2O") != std::string::npos ? 273.16 : 200;
+        const auto T = rootAlong([&](double t) { return dG(*set, terms, P, t); }, low, 2000);
         if (row.empty("T_K")) {
           EXPECT_FALSE(T) << at << ": no equilibrium expected";
         } else {
@@ -169,7 +171,7 @@ TEST_P(ReactionCurves, ThroughTheEquilibriumSearch) {
       continue;  // a water model this build lacks
     }
     kw::EquilibriumQuery query;
-    query.TLO = 200 - 273.15;
+    query.TLO = row.text("reaction").find("H2O") != std::string::npos ? 0.01 : 200 - 273.15;
     query.THI = 2000 - 273.15;
     // a fixed-T row: T(EQ) at its equilibrium pressure is its temperature
     const kw::SearchResult found = kw::equilibriumTemperature(r, row.number("P_bar"), query, memory);

@@ -73,7 +73,9 @@ TEST_P(ReferenceValues, EveryEndMemberAtEveryPoint) {
     if (row.text("status").find("no P dependence") != std::string::npos)
       EXPECT_EQ(p.V, 0) << "V of " << at;
     else
-      check("V", p.V, "V_J_bar", 1e-5, worst.V);
+      // a gas at low density: 1e-6 of its volume (the reference program's
+      // density solver stops there)
+      check("V", p.V, "V_J_bar", std::max(1e-5, 1e-6 * std::fabs(p.V)), worst.V);
     ++checked;
   }
   EXPECT_GT(checked, 0);

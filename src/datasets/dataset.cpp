@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -38,6 +39,51 @@ const Recipe* findRecipe(std::string_view name) {
   return nullptr;
 }
 
+// The entropy of the elements of `c` at 298.15 K on the scale of the rows'
+// own (each row's elementEntropy: the sum over its elements): the element
+// entropies fitted to the rows by least squares (they fit exactly when the
+// rows were built from one table of element entropies).
+double elementEntropy(const std::vector<EndMember>& rows, const chem::Composition& c) {
+  std::vector<std::string> symbols;
+  auto column = [&](const std::string& s) {
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+      if (symbols[i] == s) return i;
+    symbols.push_back(s);
+    return symbols.size() - 1;
+  };
+  for (const EndMember& e : rows)
+    for (const auto& el : e.composition.elements) column(el.symbol);
+  const std::size_t n = symbols.size();
+  std::vector<std::vector<double>> a(n, std::vector<double>(n + 1, 0.0));  // normal equations
+  for (const EndMember& e : rows) {
+    std::vector<double> x(n, 0.0);
+    for (const auto& el : e.composition.elements) x[column(el.symbol)] += el.count;
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < n; ++j) a[i][j] += x[i] * x[j];
+      a[i][n] += x[i] * e.berman.elementEntropy;
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {  // Gauss-Jordan with partial pivoting
+    std::size_t pivot = k;
+    for (std::size_t i = k + 1; i < n; ++i)
+      if (std::fabs(a[i][k]) > std::fabs(a[pivot][k])) pivot = i;
+    std::swap(a[k], a[pivot]);
+    if (a[k][k] == 0) throw DatasetError("the rows do not fix the entropy of element " + symbols[k]);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i == k) continue;
+      const double f = a[i][k] / a[k][k];
+      for (std::size_t j = k; j <= n; ++j) a[i][j] -= f * a[k][j];
+    }
+  }
+  double sum = 0;
+  for (const auto& el : c.elements) {
+    const std::size_t i = column(el.symbol);
+    if (i >= n) throw DatasetError("no row gives the entropy of element " + el.symbol);
+    sum += el.count * a[i][n] / a[i][i];
+  }
+  return sum;
+}
+
 std::string chooseDirectory(const Recipe& r, const DatasetOptions& options) {
   const std::vector<std::string> dirs = options.directories.empty() ? datasetDirectories() : options.directories;
   std::string tried;
@@ -71,6 +117,7 @@ class DatasetBuilder {
         throw DatasetError("dataset berman: H2O by Pitzer-Sterner needs a Holland-Powell dataset's ideal-gas row");
       EndMember w = water();
       w.model = options.water == WaterChoice::Iapws95 ? EndMemberModel::Iapws95Water : EndMemberModel::SeedWater;
+      w.berman.elementEntropy = elementEntropy(set->endMembers_, w.composition);
       set->endMembers_.push_back(std::move(w));
       return set;
     }

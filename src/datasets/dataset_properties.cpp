@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "datasets/dataset.h"
+#include "water/iapws95_conventions.h"
 #include "water/water.h"
 
 namespace kw::datasets {
@@ -19,6 +20,19 @@ Properties seedWaterProperties(double P, double T) {
   const WProp& w = memory.wprop;
   return {w.GW * kJoulesPerCalorie, w.HW * kJoulesPerCalorie, w.SW * kJoulesPerCalorie, w.VW / 10,
           w.CPW * kJoulesPerCalorie};
+}
+
+// IAPWS-95 water, its stable phase at P and T, on the Holland-Powell scale
+// (G = H - TS from the formation enthalpy and third-law entropy), plus
+// 298.15 K x the entropy of its elements for a dataset whose G holds them
+// (the elements' entropies those of the dataset's own minerals).
+Properties iapwsWaterProperties(const EndMember& e, double P, double T) {
+  Iapws95Memory memory;
+  const Iapws95State state = iapws95AtPT(P, T, memory);
+  if (!state.converged)
+    throw DatasetError("H2O: IAPWS-95 finds no density at " + std::to_string(P) + " bar, " + std::to_string(T) + " K");
+  const Iapws95OnScale w = iapws95OnHollandPowellScale(state);
+  return {w.G + kReferenceT * e.berman.elementEntropy, w.H, w.S, w.V, w.Cp};
 }
 
 Properties solidProperties(const EndMember& e, double P, double T) {
@@ -50,7 +64,7 @@ Properties Dataset::properties(const EndMember& e, double P, double T) const {
     case EndMemberModel::PitzerSterner:
       return pitzerSternerProperties(e.fluid, P, T);
     case EndMemberModel::Iapws95Water:
-      throw DatasetError("H2O: IAPWS-95 water is not available in this build (choose the Pitzer-Sterner fluid)");
+      return iapwsWaterProperties(e, P, T);
     case EndMemberModel::SeedWater:
       return seedWaterProperties(P, T);
     case EndMemberModel::BermanMineral:
