@@ -96,7 +96,7 @@ Properties evaluate(const Reaction& r, const StatePoint& at, const EvalOptions& 
     if (options.waterFugacityAbove10kb && rm.highPressureWater) highPressureFugacity(at, isotherm, mem.water, notes);
     p.waterFugacity = mem.water.wprop.FUGW;
   }
-  p.highPressureWater = rm.highPressureWater;
+  p.highPressureWater = rm.highPressureWater && switchesAbove10kb(mem.water);
   p.dielectric = mem.water.firmsg;
   return p;
 }

@@ -38,6 +38,11 @@ struct KirkwResult {
 KirkwResult dielectricDerivatives(double TC, double rho, double alpha, double beta, double dalphadT, double dbetadP,
                   const Trace& trace = {});
 
+// The dielectric functions of the aqueous species from the dielectric
+// constant and its derivatives; zero before any dielectric constant has been
+// computed (EPSW 0).
+WDiel dielectricFunctions(const EpsRec& e);
+
 // True when (PW bars, TW degrees C) lies in the region where the dielectric
 // constant is computed (its boundaries belong to it).
 bool inDielectricRegion(double PW, double TW, const Trace& trace = {});

@@ -22,6 +22,18 @@ constexpr double GOFF = -13073.485000610352;  // J/g
 
 }  // namespace
 
+WDiel dielectricFunctions(const EpsRec& e) {
+  WDiel d;
+  if (e.EPSW != 0.0) {
+    const double r = 1.0 / e.EPSW;
+    d.WQ = e.DLEDP * r;
+    d.WX = (e.D2LEDT - e.DLEDT * e.DLEDT) * r;
+    d.WY = e.DLEDT * r;
+    d.WZ = -r;
+  }
+  return d;
+}
+
 bool inDielectricRegion(double PW, double TW, const Trace& trace) {
   if (PW > 5000.0) return false;
   if (TW > 600.0) return false;
@@ -68,16 +80,7 @@ void waterProperties(const StatePoint& at, WaterMemory& wm, bool dielectric, con
   // Dielectric functions; outside the region from the values kept from the
   // last point inside it. Before any dielectric constant has been computed
   // in the run they stay zero.
-  WDiel& d = wm.wdiel;
-  if (e.EPSW != 0.0) {
-    const double r = 1.0 / e.EPSW;
-    d.WQ = e.DLEDP * r;
-    d.WX = (e.D2LEDT - e.DLEDT * e.DLEDT) * r;
-    d.WY = e.DLEDT * r;
-    d.WZ = -r;
-  } else {
-    d = WDiel{};
-  }
+  wm.wdiel = dielectricFunctions(e);
 
   WProp& w = wm.wprop;
   w.SW = (h.S + SOFF) * CF;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/properties.h"
+#include "water/iapws95.h"
 
 namespace kw {
 
@@ -52,7 +53,25 @@ struct SeedWaterState {
   double TKFUG = 0;  // TK of the last fugacity computed above 10 kbar
 };
 
+// What the IAPWS-95 model carries between calls: the last density (the start
+// of the next density search) and the last dielectric values.
+struct Iapws95WaterState {
+  Iapws95Memory density;
+  EpsRec epsrec;
+};
+
+// The water models a run can use.
+enum class WaterModelKind {
+  Default,  // the equation of state of the program, and the high-pressure polynomial above 10 kbar
+  Iapws95,  // IAPWS-95 (Wagner and Pruss 2002) at every pressure
+};
+
 struct WaterMemory {
+  WaterMemory() = default;
+  explicit WaterMemory(WaterModelKind kind) {
+    if (kind == WaterModelKind::Iapws95) state = Iapws95WaterState{};
+  }
+
   // The last results, which stand until a later call replaces them.
   WProp wprop;
   WDiel wdiel;
@@ -60,7 +79,11 @@ struct WaterMemory {
   double PHIW = 0;  // fugacity coefficient of water
   // The carried state of the water model in use; the model is the one whose
   // state is held.
-  std::variant<SeedWaterState> state;
+  std::variant<SeedWaterState, Iapws95WaterState> state;
+
+  WaterModelKind kind() const {
+    return std::holds_alternative<Iapws95WaterState>(state) ? WaterModelKind::Iapws95 : WaterModelKind::Default;
+  }
 
   SeedWaterState& seed() { return std::get<SeedWaterState>(state); }
   const SeedWaterState& seed() const { return std::get<SeedWaterState>(state); }

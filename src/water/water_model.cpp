@@ -9,6 +9,11 @@ namespace kw {
 
 void waterAt(const StatePoint& at, const WaterNeeds& needs, bool alongIsotherm, bool& highPressure, WaterMemory& wm,
              const Notes& notes) {
+  if (wm.kind() == WaterModelKind::Iapws95) {
+    // one formulation at every pressure: no high-pressure model to switch to
+    iapws95WaterAt(at, needs.dielectric, wm, notes);
+    return;
+  }
   const double P = at.P;
   // the trace shows the dielectric model at every point
   const bool dielectric = needs.dielectric || notes.on();
@@ -37,6 +42,7 @@ void waterAt(const StatePoint& at, const WaterNeeds& needs, bool alongIsotherm, 
 }
 
 void highPressureFugacity(const StatePoint& at, bool alongIsotherm, WaterMemory& wm, const Notes& notes) {
+  if (wm.kind() == WaterModelKind::Iapws95) return;  // computed with the properties
   fugacityAbove10kb(at, alongIsotherm, wm, notes);
 }
 

@@ -26,6 +26,14 @@ void waterAt(const StatePoint& at, const WaterNeeds& needs, bool alongIsotherm, 
 // Gibbs energy of the last call.
 void highPressureFugacity(const StatePoint& at, bool alongIsotherm, WaterMemory& wm, const Notes& notes = {});
 
+// The IAPWS-95 model's call (the water memory holds its state); the
+// dielectric values only with `dielectric`.
+void iapws95WaterAt(const StatePoint& at, bool dielectric, WaterMemory& wm, const Notes& notes = {});
+
+// Whether liquid water above 10 kbar comes from a model of its own (the
+// default model's polynomial) rather than from the model of lower pressures.
+inline bool switchesAbove10kb(const WaterMemory& wm) { return wm.kind() == WaterModelKind::Default; }
+
 // A reaction starts: no 10 kbar reference of an earlier reaction is reused.
 void startReaction(WaterMemory& wm);
 
