@@ -60,3 +60,10 @@ if [ -d "$build/src/python/module" ]; then
 else
   echo "make-figures: the Python module is not built in $build: its figures are not redrawn" >&2
 fi
+
+# The datasets compared: the Al2SiO5 diagram of ds62, Berman and the shipped database.
+for ext in png svg; do
+  KWOLAN_LIB=$top/data "$build/kwolan" diagram --dataset hp62,berman,helgeson \
+    --phases KYANITE/ky/Ky,ANDALUSITE/and/And,SILLIMANITE/sill/Sil --P 1:10000 --T 200:1000 \
+    -o "$top/docs/figures/datasets-al2sio5.$ext" --force >/dev/null
+done
