@@ -163,6 +163,7 @@ TEST_P(Iapws95Grid, MatchesTheIndependentValues) {
   same(s.H / iapws95::M, "iapws_h_kJ_kg", "iapws_H_J");
   same(s.G / iapws95::M, "iapws_g_kJ_kg", "iapws_G_J");
   same(s.S / iapws95::M, "iapws_s_kJ_kg_K", "iapws_S_J_K");
+  rel(iapws95DielectricArcherWang(s), "iapws_epsilon_AW90", 5e-8);
   // The pressure at the independent density.
   EXPECT_NEAR(iapws95Pressure(number(r, "iapws_rho_kg_m3"), T) / 10.0, number(r, "iapws_p_check_MPa"),
               1e-9 * number(r, "iapws_p_check_MPa"));

@@ -63,11 +63,19 @@ TEST(Iapws95Density, ChangesPhaseAtTheSaturationPressure) {
     EXPECT_NEAR(l.rho, sat.rhoLiquid, 1e-8 * sat.rhoLiquid);
     EXPECT_NEAR(v.rho, sat.rhoVapour, 1e-8 * sat.rhoVapour);
     EXPECT_NEAR(l.G, v.G, 1e-9 * (std::abs(l.G) + iapws95::R * iapws95::M * T));
-    // The auxiliary equation is within 0.05 % of the construction.
-    EXPECT_NEAR(auxiliarySaturationPressure(T), sat.P, 5e-4 * sat.P);
   }
   EXPECT_FALSE(iapws95Saturation(iapws95::Tc).converged);
   EXPECT_FALSE(iapws95Saturation(700.0).converged);
+}
+
+// Both roots are compared within 0.1 % of the auxiliary saturation
+// pressure: it stays well inside that of the construction's.
+TEST(Iapws95Density, ComparesBothRootsWhereTheSaturationPressureMayLie) {
+  for (double T = 273.16; T < 647.09; T += 0.25) {
+    const Iapws95Saturation sat = iapws95Saturation(T);
+    ASSERT_TRUE(sat.converged) << T;
+    ASSERT_NEAR(auxiliarySaturationPressure(T), sat.P, 1e-4 * sat.P) << T;
+  }
 }
 
 // Near 298 K the equation has a root near the critical density with

@@ -15,7 +15,9 @@
 //                              convention of the Holland-Powell and Berman
 //                              datasets), V in J/bar;
 //   iapws95Dielectric          the dielectric constant and its logarithmic
-//                              derivatives (KIRKW) at the IAPWS-95 density.
+//                              derivatives (dielectricDerivatives) at the
+//                              IAPWS-95 density;
+//   iapws95DielectricArcherWang the Archer and Wang (1990) dielectric constant.
 #include "water/dielectric.h"
 #include "water/iapws95.h"
 
@@ -39,10 +41,16 @@ Iapws95OnScale iapws95OnProgramScale(const Iapws95State& s);
 Iapws95OnScale iapws95OnHelgesonScale(const Iapws95State& s);
 Iapws95OnScale iapws95OnHollandPowellScale(const Iapws95State& s);
 
-// KIRKW at the state's density and temperature: eps from D1 at rho in g/cm3,
-// with alpha and kappaT of the state and their derivatives along the isobar
-// and the isotherm by central differences (four more density searches on the
-// state's branch, started from its density).
+// dielectricDerivatives at the state's density and temperature: eps from
+// dielectricConstant at rho in g/cm3, with alpha and kappaT of the state and
+// their derivatives along the isobar and the isotherm by central differences
+// (four more density searches on the state's branch, started from its
+// density).
 KirkwResult iapws95Dielectric(const Iapws95State& s);
+
+// The dielectric constant of Archer and Wang (1990) at the state's density,
+// temperature and pressure (T above 215 K), should a second dielectric model
+// be wanted.
+double iapws95DielectricArcherWang(const Iapws95State& s);
 
 }  // namespace kw

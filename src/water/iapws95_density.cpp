@@ -24,8 +24,12 @@ namespace {
 constexpr int kMaxIterations = 200;
 constexpr double kTolerance = 1e-13;  // relative, in density
 // Within this relative distance of the auxiliary saturation pressure both
-// roots are found and compared.
-constexpr double kSaturationWindow = 0.01;
+// roots are found and compared (the auxiliary equation is within 7.2e-5 of
+// the Maxwell construction from the triple point to 647.09 K).
+constexpr double kSaturationWindow = 1e-3;
+// Above this temperature (K) the two branches lie close together and every
+// search is bracketed.
+constexpr double kNearCritical = 640.0;
 
 struct PressureAt {
   double p;       // bar
@@ -34,7 +38,7 @@ struct PressureAt {
 
 struct Isotherm {
   TemperatureTerms tt;
-  double T;
+  double T = 0;
   PressureAt at(double rho) const {
     const double delta = rho / rhoc;
     const Iapws95Phi r = residual(tt, delta);
@@ -91,9 +95,35 @@ Root refine(const Isotherm& iso, double P, double a, double b, double start) {
   return r;
 }
 
+// Newton's method alone from the memory's density, for a few steps: taken
+// when it converges on the branch [lo, hi] with dp/drho > 0 (a run that
+// moves in small steps), else the bracketed search decides.
+Root fromStart(const Isotherm& iso, double P, double start, double lo, double hi) {
+  Root r;
+  if (!(start > lo && start < hi)) return r;
+  double x = start;
+  for (int it = 1; it <= 4; ++it) {
+    const PressureAt pa = iso.at(x);
+    if (!(pa.dpdrho > 0)) return r;
+    const double next = x - (pa.p - P) / pa.dpdrho;
+    if (!(next > lo && next < hi)) return r;
+    if (std::abs(next - x) <= kTolerance * x) {
+      r.rho = next;
+      r.found = r.converged = true;
+      r.iterations = it;
+      return r;
+    }
+    x = next;
+  }
+  return r;
+}
+
 // The whole isotherm above the critical temperature (or where both branch
 // searches fail right below it): p(lo) < P < p(hi), then refine.
 Root anyRoot(const Isotherm& iso, double P, double start) {
+  // Above T_c there is one root.
+  const Root quick = fromStart(iso, P, start, 0.0, HUGE_VAL);
+  if (quick.converged) return quick;
   double lo = P / (0.01 * R * iso.T);  // ideal gas
   int n = 0;
   while (iso.at(lo).p >= P && n++ < 60) lo *= 0.5;
@@ -107,6 +137,10 @@ Root anyRoot(const Isotherm& iso, double P, double start) {
 // The liquid root, at or above 0.95 rho'(T) on the branch where p rises.
 Root liquidRoot(const Isotherm& iso, double P, double start) {
   const double rhoL = auxiliarySaturatedLiquidDensity(iso.T);
+  if (iso.T <= kNearCritical) {
+    const Root quick = fromStart(iso, P, start, 0.95 * rhoL, HUGE_VAL);
+    if (quick.converged) return quick;
+  }
   double hi = 1.02 * rhoL;
   int n = 0;
   while (iso.at(hi).p <= P && n++ < 40) hi *= 1.1;
@@ -131,6 +165,10 @@ Root liquidRoot(const Isotherm& iso, double P, double start) {
 // The vapour root, at or below 1.05 rho''(T) on the branch where p rises.
 Root vapourRoot(const Isotherm& iso, double P, double start) {
   const double rhoV = auxiliarySaturatedVapourDensity(iso.T);
+  if (iso.T <= kNearCritical) {
+    const Root quick = fromStart(iso, P, start, 0.0, 1.05 * rhoV);
+    if (quick.converged) return quick;
+  }
   double lo = std::min(P / (0.01 * R * iso.T), rhoV);
   int n = 0;
   while (iso.at(lo).p >= P && n++ < 60) lo *= 0.5;
@@ -185,20 +223,30 @@ Iapws95Density belowCritical(const Isotherm& iso, double P, Iapws95Root want, do
   return result(tried, want == Iapws95Root::Liquid ? Iapws95Phase::Liquid : Iapws95Phase::Vapour);
 }
 
-}  // namespace
-
-Iapws95Density iapws95Density(double P, double T, Iapws95Root root, Iapws95Memory& memory) {
-  if (!(P > 0 && T > 0 && std::isfinite(P) && std::isfinite(T))) return {};
-  const Isotherm iso{temperatureTerms(Tc / T), T};
+Iapws95Density densityOn(const Isotherm& iso, double P, Iapws95Root root, Iapws95Memory& memory) {
   const double start = memory.lastDensity;
-  Iapws95Density d = T >= Tc ? result(anyRoot(iso, P, start), Iapws95Phase::Supercritical)
-                             : belowCritical(iso, P, root, start);
+  Iapws95Density d = iso.T >= Tc ? result(anyRoot(iso, P, start), Iapws95Phase::Supercritical)
+                                 : belowCritical(iso, P, root, start);
   if (d.converged) memory.lastDensity = d.rho;
   return d;
 }
 
+bool physicalInput(double P, double T) { return P > 0 && T > 0 && std::isfinite(P) && std::isfinite(T); }
+
+}  // namespace
+
+Iapws95Density iapws95Density(double P, double T, Iapws95Root root, Iapws95Memory& memory) {
+  if (!physicalInput(P, T)) return {};
+  return densityOn(Isotherm{temperatureTerms(Tc / T), T}, P, root, memory);
+}
+
 Iapws95State iapws95AtPT(double P, double T, Iapws95Root root, Iapws95Memory& memory) {
-  const Iapws95Density d = iapws95Density(P, T, root, memory);
+  Iapws95Density d;
+  Isotherm iso;
+  if (physicalInput(P, T)) {
+    iso = Isotherm{temperatureTerms(Tc / T), T};
+    d = densityOn(iso, P, root, memory);
+  }
   if (!(d.rho > 0)) {
     Iapws95State s;
     s.T = T;
@@ -206,7 +254,7 @@ Iapws95State iapws95AtPT(double P, double T, Iapws95Root root, Iapws95Memory& me
     s.converged = false;
     return s;
   }
-  Iapws95State s = stateAt(temperatureTerms(Tc / T), d.rho, T);
+  Iapws95State s = stateAt(iso.tt, d.rho, T);
   s.phase = d.phase;
   s.converged = d.converged;
   s.iterations = d.iterations;

@@ -59,6 +59,10 @@ void addNonAnalytic(const NonAnalyticTerm& k, double delta, double tau, Iapws95P
   const double dm = delta - 1.0;
   const double tm = tau - 1.0;
   const double u = dm * dm;
+  // psi is a factor of the term and of all its derivatives: where it
+  // underflows to zero (away from the critical point) the term adds nothing.
+  const double psi = std::exp(-k.C * u - k.D * tm * tm);
+  if (psi == 0.0) return;
   const double q = 1.0 / (2.0 * k.beta);
   const double uq1 = u > 0 ? std::pow(u, q - 1.0) : 0.0;   // u^(q-1)
   const double ua1 = u > 0 ? std::pow(u, k.a - 1.0) : 0.0; // u^(a-1)
@@ -81,7 +85,6 @@ void addNonAnalytic(const NonAnalyticTerm& k, double delta, double tau, Iapws95P
     Edt = -k.A * k.b * (2.0 / k.beta) * Eb1 * dm * uq1 - 2.0 * theta * k.b * (k.b - 1.0) * Eb2 * Dd;
   }
 
-  const double psi = std::exp(-k.C * u - k.D * tm * tm);
   const double pd = -2.0 * k.C * dm * psi;
   const double pdd = (2.0 * k.C * u - 1.0) * 2.0 * k.C * psi;
   const double pt = -2.0 * k.D * tm * psi;
