@@ -4,7 +4,8 @@
 //
 //   iapws95OnProgramScale      calories, on the scale of the program's default
 //                              water model: G, H and S at 25 C and 1 bar are
-//                              that model's (WATER: HAAR plus its offsets), so
+//                              that model's (waterProperties: the HGK
+//                              equation of state plus its offsets), so
 //                              that reactions under either model share one
 //                              reference;
 //   iapws95OnHelgesonScale     joules, apparent properties of formation of
