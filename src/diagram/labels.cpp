@@ -51,13 +51,13 @@ bool FreeSpace::free(const Box& b, bool lines, int except) const {
   if (!b.inside(frame_)) return false;
   for (const Box& l : labels_)
     if (l.overlaps(b)) return false;
-  if (!lines && except < 0) return true;
+  if (!lines) return true;
   const int b0 = bucket(b.x0, b.y0), b1 = bucket(b.x1, b.y1);
   for (int j = b0 / nx_; j <= b1 / nx_; ++j)
     for (int i = b0 % nx_; i <= b1 % nx_; ++i)
       for (int id : buckets_[static_cast<std::size_t>(j) * nx_ + i]) {
         const Segment& s = segments_[static_cast<std::size_t>(id)];
-        if (!lines && s.owner == except) continue;
+        if (s.owner == except) continue;
         if (crosses(s, b)) return false;
       }
   return true;

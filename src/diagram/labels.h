@@ -23,9 +23,11 @@ class FreeSpace {
   void addLine(double xa, double ya, double xb, double yb, int owner = -1);
   void addLabel(const Box& b) { labels_.push_back(b); }
 
-  // Inside the frame and over no label; over no line when `lines`, or none
-  // but those of `except` when that is not -1.
-  bool free(const Box& b, bool lines, int except = -1) const;
+  static constexpr int kNoOwner = -1000000;
+
+  // Inside the frame and over no label; with `lines`, over no line either
+  // but those of `except`.
+  bool free(const Box& b, bool lines, int except = kNoOwner) const;
 
  private:
   struct Segment {

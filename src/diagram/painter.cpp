@@ -215,6 +215,10 @@ bool layOut(Plan& p, std::size_t keys, const std::vector<std::string>& keyTexts,
   return beside;
 }
 
+// The owner of the metastable halves' lines: a field label may cross them
+// where it fits nowhere else.
+constexpr int kMetastableLine = -3;
+
 // The place of every label, in free space where there is any.
 class Placer {
  public:
@@ -226,7 +230,8 @@ class Placer {
       for (std::size_t i = 0; i + 1 < c.points.size(); ++i)
         if (segmentDrawn(c.points[i], c.points[i + 1], p_.metastable))
           space_.addLine(map_.x(c.points[i].T), map_.y(c.points[i].P), map_.x(c.points[i + 1].T),
-                         map_.y(c.points[i + 1].P), static_cast<int>(ci));
+                         map_.y(c.points[i + 1].P),
+                         c.points[i].stable && c.points[i + 1].stable ? static_cast<int>(ci) : kMetastableLine);
     }
     for (const ModelBoundary& b : d_.boundaries)
       for (const auto& piece : b.pieces)
@@ -242,7 +247,7 @@ class Placer {
   }
 
  private:
-  bool put(const Box& b, bool lines, int except) {
+  bool put(const Box& b, bool lines, int except = FreeSpace::kNoOwner) {
     if (!space_.free(b, lines, except)) return false;
     space_.addLabel(b);
     return true;
@@ -256,7 +261,7 @@ class Placer {
       for (int k = 0; k < 8; ++k) {
         const double a = std::numbers::pi / 4 * k + std::numbers::pi / 8, r = 2.0 + std::max(w, h) / 2;
         const double x = map_.x(ip.T) + r * std::cos(a), y = map_.y(ip.P) + r * std::sin(a);
-        if (put(Box::around(x, y, w, h), pass == 0, -1)) {
+        if (put(Box::around(x, y, w, h), pass == 0)) {
           p_.labels.push_back({x, y, s, t, -1});
           return;
         }
@@ -269,8 +274,10 @@ class Placer {
     struct Run {
       std::size_t curve, from, to;
       double length;
+      bool stable;
     };
     std::vector<std::vector<Run>> runs(d_.reactions.size());
+    auto stableAt = [](const Curve& c, std::size_t i) { return c.points[i].stable && c.points[i + 1].stable; };
     for (std::size_t ci = 0; ci < d_.curves.size(); ++ci) {
       const Curve& c = d_.curves[ci];
       for (std::size_t i = 0; i + 1 < c.points.size();) {
@@ -278,22 +285,29 @@ class Placer {
           ++i;
           continue;
         }
+        const bool stable = stableAt(c, i);
         std::size_t j = i;
         double len = 0;
-        while (j + 1 < c.points.size() && segmentDrawn(c.points[j], c.points[j + 1], p_.metastable)) {
+        while (j + 1 < c.points.size() && segmentDrawn(c.points[j], c.points[j + 1], p_.metastable) &&
+               stableAt(c, j) == stable) {
           len += std::hypot(map_.x(c.points[j + 1].T) - map_.x(c.points[j].T), map_.y(c.points[j + 1].P) - map_.y(c.points[j].P));
           ++j;
         }
-        runs[c.reaction].push_back({ci, i, j, len});
+        runs[c.reaction].push_back({ci, i, j, len, stable});
         i = j;
       }
     }
+    // the stable runs first, the longest first; a metastable run only for a
+    // reaction that is nowhere stable
     for (std::size_t r : p_.drawn) {
       auto& rr = runs[r];
-      std::sort(rr.begin(), rr.end(), [](const Run& a, const Run& b) { return a.length > b.length; });
+      std::sort(rr.begin(), rr.end(), [](const Run& a, const Run& b) {
+        return a.stable != b.stable ? a.stable : a.length > b.length;
+      });
       bool any = false;
       for (std::size_t k = 0; k < rr.size(); ++k)
-        if (rr[k].length >= 15 || (k == 0)) any = label(r, rr[k].curve, rr[k].from, rr[k].to, rr[k].length, false) || any;
+        if ((rr[k].stable || !rr.front().stable) && (rr[k].length >= 25 || k == 0))
+          any = label(r, rr[k].curve, rr[k].from, rr[k].to, rr[k].length, false) || any;
       if (!any && !rr.empty()) label(r, rr[0].curve, rr[0].from, rr[0].to, rr[0].length, true);
     }
   }
@@ -322,7 +336,8 @@ class Placer {
           const double off = 0.9 + 0.5 * std::fabs(nx) * w + 0.5 * std::fabs(ny) * h;
           for (double side : {1.0, -1.0}) {
             const double cx = x + side * nx * off, cy = y + side * ny * off;
-            if (put(Box::around(cx, cy, w, h), pass == 0, pass == 1 ? static_cast<int>(ci) : -1)) {
+            // over no line, over none but its own curve's, over lines
+            if (put(Box::around(cx, cy, w, h), pass < 2, pass == 1 ? static_cast<int>(ci) : FreeSpace::kNoOwner)) {
               p_.labels.push_back({cx, cy, s, t, static_cast<int>(r)});
               return true;
             }
@@ -384,21 +399,23 @@ class Placer {
   }
 
   bool fieldText(const std::vector<std::string>& lines, const std::vector<PT>& spots) {
-    for (double s : {0.72, 0.6, 0.5}) {
+    for (double s : {0.9, 0.75, 0.62, 0.5}) {
       double w = 0;
       for (const std::string& l : lines) w = std::max(w, textWidth(l, s));
       const double pitch = 1.4 * kCharMm * s, h = pitch * static_cast<double>(lines.size());
-      for (const PT& at : spots)
-        for (auto [dx, dy] : {std::pair{0.0, 0.0}, {0.35, 0.0}, {-0.35, 0.0}, {0.0, 0.6}, {0.0, -0.6}}) {
-          const double x = map_.x(at.T) + dx * w, y = map_.y(at.P) + dy * h;
-          if (!put(Box::around(x, y, w + 1.0, h + 0.6), true, -1)) continue;
-          double yy = y + pitch * (static_cast<double>(lines.size()) - 1) / 2;
-          for (const std::string& l : lines) {
-            p_.labels.push_back({x, yy, s, l, -2});
-            yy -= pitch;
-          }
-          return true;
-        }
+      for (int pass = 0; pass < 2; ++pass)  // over no line, then over the metastable halves only
+        for (const PT& at : spots)
+          for (double dy : {0.0, 0.3, -0.3, 0.45, -0.45})  // the box holds the spot
+            for (double dx : {0.0, 0.25, -0.25, 0.45, -0.45}) {
+              const double x = map_.x(at.T) + dx * w, y = map_.y(at.P) + dy * h;
+              if (!put(Box::around(x, y, w + 1.0, h + 0.6), true, pass == 0 ? FreeSpace::kNoOwner : kMetastableLine)) continue;
+              double yy = y + pitch * (static_cast<double>(lines.size()) - 1) / 2;
+              for (const std::string& l : lines) {
+                p_.labels.push_back({x, yy, s, l, -2});
+                yy -= pitch;
+              }
+              return true;
+            }
     }
     return false;
   }
@@ -409,7 +426,7 @@ class Placer {
       for (const PT& at : spots)
         for (auto [dx, dy] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {-1.0, 0.0}, {0.0, 1.0}, {0.0, -1.0}}) {
           const double x = map_.x(at.T) + dx * w, y = map_.y(at.P) + dy * h;
-          if (put(Box::around(x, y, w, h), pass == 0, -1)) {
+          if (put(Box::around(x, y, w, h), pass == 0)) {
             p_.labels.push_back({x, y, s, key, -2});
             return;
           }
