@@ -128,7 +128,7 @@ struct Table {
     at = kw::StatePoint::at(P, T);
     const kw::Notes notes(&sink);
     const kw::Properties p = kw::evaluate(r, at, kw::EvalOptions{path, true}, memory, notes);
-    kw::writeTableRow(rep, r, at, path, TKOLD, p, notes);
+    kw::writeTableRow(rep, r, kw::tableOutcome(r, at, p, TKOLD, notes), path);
     return p.lnK;
   }
 };

@@ -484,7 +484,9 @@ std::string dotzLine(int L) {
 std::string table(MineralRun& rs, PathOption path, double P, const std::vector<double>& tks, double TKOLD = 25.0) {
   TextNotes t;
   for (double TK : tks) {
-    writeTableRow(t.out, rs.r, pointAt(P, TK), path, TKOLD, Properties{}, rs.notes());
+    const StatePoint at = pointAt(P, TK);
+    const auto previous = path == PathOption::Points ? std::nullopt : std::optional<double>(TKOLD);
+    writeTableRow(t.out, rs.r, tableOutcome(rs.r, at, Properties{}, previous, rs.notes()), path);
     TKOLD = TK;
   }
   return t.report.str();
@@ -495,7 +497,7 @@ std::string row(const MineralRun& rs, double P, double TK) {
   Reaction plain = rs.r;
   plain.trndat.NTR = 0;
   TextNotes t;
-  writeTableRow(t.out, plain, pointAt(P, TK), PathOption::Isobars, 25.0, Properties{}, {});
+  writeTableRow(t.out, plain, tableOutcome(plain, pointAt(P, TK), Properties{}, 25.0), PathOption::Isobars);
   return t.report.str();
 }
 

@@ -71,7 +71,8 @@ void CsvTable::row(const TableRow& r) {
       empties(propertyColumns());
       out_ << ",no finite result at this point\n";
       break;
-    case RowFate::Suppressed:
+    case RowFate::NearTransition:
+    case RowFate::HighPressureWater:
       empties(propertyColumns());
       out_ << ",gas row left out (near a phase transition or water above 10 kbar)\n";
       break;

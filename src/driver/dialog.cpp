@@ -62,6 +62,10 @@ std::string checkSeries(const char* name, double first, double last, double step
   const std::string n = name;
   if (!(step > 0.0)) return n + " increment must be positive";
   if (!(last >= first)) return n + " maximum must not be below its minimum";
+  // a step the values cannot resolve would never advance the series
+  const double top = std::max(std::fabs(first), std::fabs(last));
+  if (top + step == top || (first - step) + step == first - step)
+    return n + " increment is below the rounding of its values";
   if (seriesCount(first, last, step) > kMaxPoints) return n + " increment is too small for its range";
   return "";
 }

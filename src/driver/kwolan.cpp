@@ -175,9 +175,12 @@ void tablePoint(RunState& rs) {
   const auto path = static_cast<PathOption>(rs.path.ICON);
   const StatePoint& at = rs.path.at;
   const Properties p = evaluate(rs.reaction(), at, EvalOptions{path, true}, rs.memory, tr);
-  writeTableRow(rs.out, rs.reaction(), at, path, rs.path.TKOLD, p, tr);
-  if (path == PathOption::Points) writePointLine(rs.out, rs.reaction(), at, p);
-  traceEvaluationEnd(tr, at, shownK(rs.reaction(), p), false);
+  const std::optional<double> previousTK =
+      path == PathOption::Points ? std::nullopt : std::optional<double>(rs.path.TKOLD);
+  const PointOutcome o = tableOutcome(rs.reaction(), at, p, previousTK, tr);
+  writeTableRow(rs.out, rs.reaction(), o, path);
+  if (path == PathOption::Points) writePointLine(rs.out, rs.reaction(), o);
+  traceEvaluationEnd(tr, at, o.K, false);
 }
 
 void mainLoop(RunState& rs) {

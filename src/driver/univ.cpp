@@ -31,12 +31,6 @@ struct Echo : SearchListener {
   RunState& rs;
 };
 
-// A trial at which the reaction has no finite ln K: no equilibrium
-// temperature at this pressure (or XCO2 value), and a line that says so.
-void notFinite(RunState& rs, double T) {
-  rs.io.report.write(fio::format("(///10X,'LN K IS NOT FINITE AT',F9.2,' DEGREES C -- NO T(EQ) FOUND')", {T}));
-}
-
 // The row of a search's result: the reaction evaluated again where the last
 // trial left it.
 void resultRow(RunState& rs, double P, const SearchResult& res, double xco2) {
@@ -44,10 +38,11 @@ void resultRow(RunState& rs, double P, const SearchResult& res, double xco2) {
   tr.enter("SUMREF");
   const StatePoint at = StatePoint::at(P, res.lastT);
   const Properties p = evaluate(rs.reaction(), at, EvalOptions{}, rs.memory, tr);
-  writeSearchRow(rs.out, rs.reaction(), at, p);
-  traceEvaluationEnd(tr, at, shownK(rs.reaction(), p), false);
+  const SearchPointOutcome o = searchOutcome(rs.reaction(), P, xco2, res, at, p);
+  writeSearchRow(rs.out, rs.reaction(), o);
+  traceEvaluationEnd(tr, at, o.K, false);
   if (rs.out.observer && rs.out.observer->onSearch)
-    rs.out.observer->onSearch(SearchRow{P, xco2, res.outcome == SearchOutcome::Found, res.T, p});
+    rs.out.observer->onSearch(SearchRow{P, xco2, o.found(), res.T, p});
 }
 
 // Kind 1: y(T) - ALNK = 0 by bisection. Returns true with TEQ when a
@@ -57,16 +52,7 @@ bool INTHEF(RunState& rs, double P, double TLO, double THI, double ALNK, double&
   tr.enter("INTHEF");
   Echo listener(rs);
   const SearchResult res = searchPlain(rs.reaction(), P, TLO, THI, ALNK, rs.memory, tr, &listener);
-  switch (res.outcome) {
-    case SearchOutcome::NotFinite: notFinite(rs, res.trialT); break;
-    case SearchOutcome::NotBracketed:
-      rs.io.report.write(fio::format("(///10X,'LN K OF',F8.3,'   NOT BETWEEN',F9.2,' AND',F9.2,' DEGREES C'/10X,"
-                                     "'LN K(T1) =',E14.7,5X,'LN K(T2) =',E14.7)",
-                                     {ALNK, TLO, THI, res.Y1, res.Y2}));
-      break;
-    case SearchOutcome::EndOnTarget:  // no result for this pressure
-    case SearchOutcome::Found: break;
-  }
+  writeSearchFailure(rs.out, res, ALNK, false);
   resultRow(rs, P, res, 0.0);
   tr.line("      EXITING INTHEF");
   TEQ = res.T;
@@ -101,27 +87,13 @@ void INTHEF2(RunState& rs, double P, double TLO, double THI, double ALNK, double
     if (XCO2 > m.XMAX) break;
     if (rs.modes.MODEQ == 3) {
       echo(rs, "(' XCO2= ',F7.3)", {XCO2});
-      rs.io.report.write(fio::format("(' XCO2= ',F7.3)", {XCO2}));
+      writeFluidLine(rs.out, XCO2);
     }
     const SearchResult res =
         searchGas(rs.reaction(), P, rs.modes.PFRAC, XCO2, TLO, THI, ALNK, rs.memory, tr, &listener);
-    switch (res.outcome) {
-      case SearchOutcome::NotFinite: notFinite(rs, res.trialT); break;
-      case SearchOutcome::NotBracketed:
-        rs.io.report.write(fio::format("(///10X,'LOGK OF',2F8.3,'   NOT BETWEEN',F9.2,' AND',F9.2,' DEGREES C'/10X,"
-                                       "'LOGK(T1) =',E14.7,5X,'LOGK(T2) =',E14.7)",
-                                       {res.Z1, res.Z2, TLO, THI, res.Y1, res.Y2}));
-        break;
-      case SearchOutcome::EndOnTarget:
-      case SearchOutcome::Found: break;
-    }
+    writeSearchFailure(rs.out, res, ALNK, true);
     // a value without a result writes no plot-file line
-    if (res.outcome == SearchOutcome::Found) {
-      if (rs.modes.MODEQ == 2)
-        rs.io.plot.write(fio::format("(F6.0,3X,F6.0)", {res.T, P}));
-      else
-        rs.io.plot.write(fio::format("(F6.0,3X,F4.2)", {res.T, XCO2}));
-    }
+    if (res.outcome == SearchOutcome::Found) writeSearchPlotLine(rs.out, rs.reaction().searchKind(), res.T, P, XCO2);
     resultRow(rs, P, res, XCO2);
   }
   tr.line("        EXITING INTHF2");
@@ -160,7 +132,6 @@ void UNIV(RunState& rs) {
       throw InputError(fio::where(rs.io.rxnfile) +
                        ": search range: " + bad);
   }
-  rs.io.report.write(fio::format("(/' LN K(SOLIDS)= ',F8.4)", {s.ALNK}));
   s.PMAX0 = s.PMAX;
   if (rs.rxn.IWAT == 1 && s.PMAX > kHighPressure) {
     s.PMAX = kHighPressure;
@@ -168,8 +139,7 @@ void UNIV(RunState& rs) {
   }
   bool& highPressure = rs.memory.reaction.highPressureWater;
   double P = s.PMIN - s.PINC;
-  rs.out.plotHeadingWritten = false;
-  TITLE(rs.out, rs.reaction(), tr);
+  writeSearchHeading(rs.out, rs.reaction(), s.ALNK, tr);
   for (;;) {
     P = P + s.PINC;
     double TLO = s.TMIN, THI = s.TMAX;
@@ -189,7 +159,7 @@ void UNIV(RunState& rs) {
     if (rs.modes.MODEQ == 1) {
       double TEQ = 0;
       // a pressure without a result writes no plot-file line
-      if (INTHEF(rs, P, TLO, THI, s.ALNK, TEQ)) rs.io.plot.write(fio::format("(F7.1,3X,F7.1)", {TEQ, P}));
+      if (INTHEF(rs, P, TLO, THI, s.ALNK, TEQ)) writeSearchPlotLine(rs.out, SearchKind::Plain, TEQ, P, 0);
     } else {
       INTHEF2(rs, P, TLO, THI, s.ALNK, seriesCount(s.PMIN, s.PMAX0, s.PINC));
     }

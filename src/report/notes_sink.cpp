@@ -1,5 +1,4 @@
 // Where the notes of the models go.
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -64,12 +63,7 @@ void ReportNotes::note(const Note& n) {
       const int I = static_cast<int>(num(n, 0));
       if (!r_.errors || !reaction_ || I < 1 || I > MXPART || warned_(I)) break;
       warned_(I) = true;
-      std::string name = reaction_->SPEC.SNAME(I);
-      name.erase(name.find_last_not_of(' ') + 1);
-      char buf[32];
-      const auto end = std::to_chars(buf, buf + sizeof buf, num(n, 1)).ptr;
-      *r_.errors << "kwolan: " << name << ": data hold up to " << std::string_view(buf, end - buf)
-                 << " K; points above it extrapolate\n";
+      *r_.errors << "kwolan: " << dataLimitText(participantName(*reaction_, I), num(n, 1)) << "\n";
       break;
     }
   }

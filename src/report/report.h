@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "evaluator/evaluate.h"
 #include "fortio/fortio.h"
+#include "outcome/outcome.h"
 #include "report/rows.h"
 
 namespace kw {
@@ -47,9 +48,6 @@ class ReportNotes : public NoteSink {
 
 // " LN K" or "LOG K": which of the two the reaction's K columns hold.
 const char* kLabel(const Reaction& r);
-// The K the report shows: log K when aqueous species take part (except in
-// search trials, which compare ln K).
-double shownK(const Reaction& r, const Properties& p);
 
 // Transition-mineral number of mineral K, or -1 (with the index error line on
 // the report) when K is not a transition mineral.
@@ -66,14 +64,24 @@ void TITLE(Report& out, const Reaction& r, const Notes& notes);
 // path option (or 0 for a T(EQ) run), the title and the column names.
 void writePlotHeading(Report& out, const Reaction& r, PathOption path);
 
-// One point of a table (with its transition lines, the plot heading and the
-// dielectric note); TKOLD is the temperature of the point before it.
-RowFate writeTableRow(Report& out, const Reaction& r, const StatePoint& at, PathOption path, double TKOLD,
-                      const Properties& p, const Notes& notes);
+// One point of a table: its transition lines, the plot heading, the
+// dielectric note and the row (or the line that says why there is none).
+void writeTableRow(Report& out, const Reaction& r, const PointOutcome& o, PathOption path);
 // The row of a search result (report only).
-RowFate writeSearchRow(Report& out, const Reaction& r, const StatePoint& at, const Properties& p);
+void writeSearchRow(Report& out, const Reaction& r, const SearchPointOutcome& o);
 // The console line of a point given on its own (path option 6).
-void writePointLine(Report& out, const Reaction& r, const StatePoint& at, const Properties& p);
+void writePointLine(Report& out, const Reaction& r, const PointOutcome& o);
+
+// The start of a T(EQ) series: the target line and the table headers.
+void writeSearchHeading(Report& out, const Reaction& r, double lnK, const Notes& notes);
+// The CO2 fraction of the fluid kind's searches that follow.
+void writeFluidLine(Report& out, double xco2);
+// Why a search found no temperature (nothing when found or when an end lies
+// on the target); `fluid` for the gas kinds' wording.
+void writeSearchFailure(Report& out, const SearchResult& res, double lnK, bool fluid);
+// The plot-file line of a result: T(EQ) and P (plain kind: wide fields; gas
+// kind: narrow), or T(EQ) and XCO2 (fluid kind).
+void writeSearchPlotLine(Report& out, SearchKind kind, double T, double P, double xco2);
 // The trace lines that close an evaluation: which, and P, T and the K shown.
 void traceEvaluationEnd(const Notes& notes, const StatePoint& at, double K, bool trial);
 

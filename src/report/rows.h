@@ -5,14 +5,9 @@
 
 #include "core/properties.h"
 #include "core/state.h"
+#include "outcome/outcome.h"
 
 namespace kw {
-
-enum class RowFate {
-  Written,     // a row of the report and a line of the plot file
-  NotFinite,   // "NO FINITE RESULT AT THIS POINT -- ROW SKIPPED"
-  Suppressed,  // a gas row the tables leave out (near a transition, or water above 10 kbar)
-};
 
 struct TableRow {
   StatePoint point;
