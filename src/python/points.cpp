@@ -15,6 +15,7 @@
 #include "core/notes.h"
 #include "core/single.h"
 #include "evaluator/evaluate.h"
+#include "outcome/outcome.h"
 #include "teqsearch/search.h"
 
 namespace kw::python {
@@ -23,69 +24,9 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::string number(double v) {
-  std::ostringstream os;
-  os << v;
-  return os.str();
-}
-
-double value(const Note& n, std::size_t i) {
-  if (i >= n.values.size()) return kNaN;
-  if (const auto* d = std::get_if<double>(&n.values[i])) return *d;
-  return static_cast<double>(std::get<std::int64_t>(n.values[i]));
-}
-
-std::string participant(const Reaction& r, double position) {
-  const int I = static_cast<int>(position);
-  if (I < 1 || I > MXPART) return "participant " + number(position);
-  std::string name = r.SPEC.SNAME(I);
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
-}
-
-// The note in words; empty for the trace, which the module does not keep.
-std::string noteText(const Reaction& r, const Note& n) {
-  switch (n.kind) {
-    case NoteKind::Trace:
-      return "";
-    case NoteKind::DensityNotConverged:
-      return "the density of water did not converge (T = " + number(value(n, 0)) + " K, P = " +
-             number(value(n, 1)) + " bars, density " + number(value(n, 2)) + ")";
-    case NoteKind::SlopesCrossed:
-      return "two transition boundaries of a mineral have crossed at this pressure";
-    case NoteKind::ThreeBoundaries:
-      return "the pressure integral of a mineral would cross a third transition boundary back";
-    case NoteKind::FluidBelowRange:
-      return "the CO2-H2O fluid is not computed at or below 600 K";
-    case NoteKind::FluidAboveRange:
-      return "the CO2-H2O fluid is not computed above 1050 degrees C";
-    case NoteKind::AboveDataLimit:
-      return participant(r, value(n, 0)) + ": data hold up to " + number(value(n, 1)) +
-             " K; points above it extrapolate";
-  }
-  return "";
-}
-
-// Why the tables would leave out the row of this point; empty when they
-// write it.
-std::string skipReason(const Reaction& r, const Properties& p) {
-  bool finite = p.finite();
-  if (r.rxn.NGAS > 0) {
-    for (int K = 1; K <= r.rxn.NGAS; ++K) finite = finite && std::isfinite(p.FUGC(K));
-  } else if (r.hasWater()) {
-    finite = finite && std::isfinite(p.waterFugacity);
-  }
-  if (!finite) return "no finite result at this point -- row skipped";
-  if (r.rxn.NGAS > 0 && p.nearTransition)
-    return "within 25 K of a transition temperature of a mineral: the tables leave out rows with gases there";
-  if (r.rxn.NGAS > 0 && p.highPressureWater)
-    return "water from the high-pressure model: the tables leave out rows with gases there";
-  return "";
-}
-
 std::string dielectricText(const FirMsg& f) {
-  return "out of the region of the dielectric constant: its last value stands (" + number(f.TFIR) +
-         " degrees C, " + number(f.PFIR / 1000.0) + " kbar, E = " + number(f.EFIR) + ")";
+  return "out of the region of the dielectric constant: its last value stands (" + shortestText(f.TFIR) +
+         " degrees C, " + shortestText(f.PFIR / 1000.0) + " kbar, E = " + shortestText(f.EFIR) + ")";
 }
 
 // Points done, for the progress line.
@@ -194,9 +135,12 @@ void keepNotes(const Reaction& r, NoteList& list, std::size_t point, std::vector
   list.notes.clear();
 }
 
-void storeRow(const Reaction& r, const Properties& p, std::size_t i, PointTable& t, std::vector<PointNote>& notes) {
+void storeRow(const Reaction& r, double P, double T, const Properties& p, std::size_t i, PointTable& t,
+              std::vector<PointNote>& notes) {
   if (r.rxn.NAQ > 0 && p.dielectric.outside) notes.push_back({i, dielectricText(p.dielectric)});
-  if (std::string why = skipReason(r, p); !why.empty()) {
+  const PointOutcome o = tableOutcome(r, StatePoint::at(P, T), p, std::nullopt);
+  if (!o.written()) {
+    std::string why = fateText(o.fate);
     notes.push_back({i, std::move(why)});
     return;  // the columns stay NaN
   }
@@ -218,21 +162,6 @@ PointTable emptyTable(const Reaction& r, std::size_t count) {
   for (auto* c : {&t.dCp, &t.dH, &t.dS, &t.dG, &t.dV, &t.lnK, &t.logK, &t.waterFugacity}) c->assign(count, kNaN);
   t.fugacity.assign(count * static_cast<std::size_t>(t.ngas), kNaN);
   return t;
-}
-
-std::string searchFailure(const SearchResult& s, double lnK) {
-  switch (s.outcome) {
-    case SearchOutcome::Found:
-      return "";
-    case SearchOutcome::NotFinite:
-      return "ln K is not finite at " + number(s.trialT) + " degrees C";
-    case SearchOutcome::NotBracketed:
-      return "ln K of " + number(lnK) + " not between " + number(s.TLO) + " and " + number(s.THI) +
-             " degrees C (ln K " + number(s.Y1) + " and " + number(s.Y2) + ")";
-    case SearchOutcome::EndOnTarget:
-      return "an end of the temperature range lies on the target";
-  }
-  return "";
 }
 
 // Whether the evaluation at (P, T) leaves the same memory whatever came
@@ -338,7 +267,7 @@ PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, s
     for (std::size_t i = begin; i < end; ++i) {
       const Properties p = evaluateAt(r, P[i], T[i], memory, sink);
       keepNotes(r, list, i, notes[part]);
-      storeRow(r, p, i, table, notes[part]);
+      storeRow(r, P[i], T[i], p, i, table, notes[part]);
       if ((i - begin) % 1024 == 1023) progress.done(1024);
     }
   });
@@ -375,7 +304,7 @@ std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, co
       if (s.outcome == SearchOutcome::Found)
         teq[i] = s.T;
       else
-        parts[part].push_back({i, searchFailure(s, lnK[i])});
+        parts[part].push_back({i, searchFailureText(s, lnK[i])});
       progress.done(1);
     }
   });
