@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/help.h"
+#include "cli/database.h"
 #include "cli/options.h"
 #include "fortio/fortio.h"
 
@@ -69,6 +70,9 @@ int main(const std::vector<std::string>& args, Context& ctx) {
   } catch (const InputError& e) {
     ctx.err << "kwolan " << name << ": " << e.what() << "\n";
     return 2;
+  } catch (const OutputError& e) {
+    ctx.err << "kwolan " << name << ": " << e.what() << "\n";
+    return 4;
   }
 }
 

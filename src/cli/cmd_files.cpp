@@ -1,10 +1,12 @@
 // kwolan run, kwolan species and kwolan diagram.
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "cli/balance.h"
 #include "cli/commands.h"
-#include "cli/runner.h"
+#include "cli/staged.h"
+#include "database/names.h"
 
 #include "cli/subprocess.h"
 
@@ -35,61 +37,94 @@ std::optional<std::string> readOnce(const std::string& rxn, Context& ctx) {
   return text.str();
 }
 
-// The balance of every reaction of the file, as warnings; nothing when the
-// database cannot be read (the run says why).
-void warnBalance(const std::string& rxn, const std::string& text, Context& ctx) {
+// The balance of every reaction of the file, as warnings.
+void warnBalance(const std::string& rxn, const std::string& text, const db::Catalog& catalog, Context& ctx) {
   try {
-    const db::Catalog catalog = findDatabase(ctx.fs, ctx.options);
     std::istringstream in(text);
     for (const auto& r : reactionsOfFile(in, rxn, catalog))
-      for (const auto& w : balanceWarnings(r.equation)) ctx.err << "kwolan: warning: " << r.title << ": " << w << "\n";
-  } catch (const CannotOpen&) {
+      for (const auto& w : balanceWarnings(r.equation))
+        ctx.err << "kwolan: warning: " << db::escaped(r.title) << ": " << w << "\n";
   } catch (const InputError&) {
   }
+}
+
+// The plot file's default: "outplt" in the directory of the report.
+std::string plotBeside(const std::string& report) {
+  const std::filesystem::path dir = std::filesystem::path(report).parent_path();
+  return dir.empty() ? "outplt" : (dir / "outplt").string();
 }
 
 }  // namespace
 
 int runCommand(Arguments& args, Context& ctx) {
-  std::optional<std::string> file, report, plot;
-  bool quiet = false;
+  std::optional<std::string> file, report, plot, database;
+  bool quiet = false, force = false;
   while (!args.done()) {
     const std::string arg = args.take();
     if (Arguments::is(arg, "--report"))
       setOnce(report, args.value(arg, "--report"), "--report");
     else if (Arguments::is(arg, "--plot"))
       setOnce(plot, args.value(arg, "--plot"), "--plot");
+    else if (Arguments::is(arg, "--database"))
+      setOnce(database, args.value(arg, "--database"), "--database");
     else if (arg == "--quiet" || arg == "-q")
       quiet = true;
-    else if (arg.starts_with("--"))
-      throw UsageError("unknown option \"" + arg + "\"");
+    else if (arg == "--force")
+      force = true;
+    else if (arg.size() > 1 && arg[0] == '-')
+      throw UsageError("unknown option \"" + db::escaped(arg) + "\"");
     else
       setOnce(file, arg, "FILE");
   }
   if (!file) throw UsageError("no reaction file given");
-  RunRequest req;
-  req.reactionName = *file;
-  req.report.path = report.value_or(defaultReport(*file));
-  req.plot.path = plot.value_or(plotBeside(req.report.path));
-  req.moreKeyboard = &ctx.in;
-  req.console = quiet ? nullptr : &ctx.out;
-  req.reactionText = readOnce(*file, ctx);
-  if (req.reactionText) warnBalance(*file, *req.reactionText, ctx);
-  return runThroughDialog(req, ctx.fs, ctx.err, ctx.options).status;
+  if (file->empty()) throw UsageError("FILE: an empty file name");
+  for (const auto* given : {&report, &plot})
+    if (*given && (*given)->empty()) throw UsageError(std::string(given == &report ? "--report" : "--plot") + ": an empty file name");
+  RunOptions options = ctx.options;
+  options.startup = RunOptions::Startup{report.value_or(defaultReport(*file)), "", *file};
+  options.startup->plot = plot.value_or(plotBeside(options.startup->report));
+  if (std::filesystem::path(options.startup->report).lexically_normal() ==
+      std::filesystem::path(options.startup->plot).lexically_normal())
+    throw UsageError("the report and the plot file cannot be the same file (" + db::escaped(options.startup->report) + ")");
+  StagedFiles files(ctx.fs, force);
+  std::optional<db::Catalog> catalog;
+  try {
+    Database d = findDatabase(ctx.fs, ctx.options, database);
+    options.database = std::pair{d.name, d.text};
+    catalog = std::move(d.catalog);
+  } catch (const CannotOpen&) {
+    if (database) throw;  // the dialog would look elsewhere
+  } catch (const InputError&) {
+    if (database) throw;
+  }
+  if (const auto text = readOnce(*file, ctx)) {
+    files.serve(*file, *text);
+    if (catalog) warnBalance(*file, *text, *catalog, ctx);
+  }
+  std::ostream* console = quiet ? nullptr : &ctx.out;
+  std::ostringstream dropped;
+  const int status = runKwolan(ctx.in, console ? *console : dropped, ctx.err, files, options);
+  if (status != 0) return status;
+  return files.commit(ctx.err) ? 0 : 4;
 }
 
 int speciesCommand(Arguments& args, Context& ctx) {
-  std::optional<std::string> text;
+  std::optional<std::string> text, database;
   while (!args.done()) {
     const std::string arg = args.take();
-    if (arg.starts_with("--")) throw UsageError("unknown option \"" + arg + "\"");
-    setOnce(text, arg, "TEXT");
+    if (Arguments::is(arg, "--database"))
+      setOnce(database, args.value(arg, "--database"), "--database");
+    else if (arg.size() > 1 && arg[0] == '-')
+      throw UsageError("unknown option \"" + db::escaped(arg) + "\"");
+    else
+      setOnce(text, arg, "TEXT");
   }
-  const db::Catalog catalog = findDatabase(ctx.fs, ctx.options);
+  const Database d = findDatabase(ctx.fs, ctx.options, database);
+  const db::Catalog& catalog = d.catalog;
   const auto found = catalog.search(text.value_or(""));
   ctx.out << "database: " << catalog.source() << "\n";
   if (found.empty()) {
-    ctx.err << "kwolan species: no species of " << catalog.source() << " has \"" << *text
+    ctx.err << "kwolan species: no species of " << catalog.source() << " has \"" << db::escaped(*text)
             << "\" in its name or formula\n";
     return 1;
   }
@@ -101,6 +136,8 @@ int speciesCommand(Arguments& args, Context& ctx) {
                   s->kind == db::Kind::Aqueous ? "" : s->formula.c_str(), std::string(db::kindName(s->kind)).c_str());
     ctx.out << line;
   }
+  ctx.out.flush();
+  if (!ctx.out) throw OutputError("standard output: the write failed");
   return 0;
 }
 

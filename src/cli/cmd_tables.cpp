@@ -1,102 +1,133 @@
-// kwolan table and kwolan teq: a reaction written as an equation, run as a
-// reaction file of one reaction.
-#include <fstream>
-#include <memory>
+// kwolan table and kwolan teq: a reaction written as an equation, built from
+// the catalog and run as a job.
+#include <algorithm>
+#include <cmath>
 
 #include "cli/balance.h"
 #include "cli/commands.h"
-#include "cli/csv.h"
-#include "cli/job.h"
-#include "cli/runner.h"
+#include "cli/tables_run.h"
+#include "database/build.h"
+#include "database/names.h"
 
 namespace kw::cli {
 
 namespace {
 
-constexpr const char* kReactionName = "(command line)";  // the reaction file's name in messages
-constexpr const char* kDefaultReport = "kwolan.report";
+// The capacities of a reaction.
+constexpr int kMaxMinerals = 10, kMaxAqueous = 10, kMaxGases = 5, kMaxParticipants = 20;
+constexpr std::size_t kMaxPoints = 100000, kMaxSearches = 10000;
+constexpr double kHighPressure = 10000.0;  // bars: above it liquid water needs the high-pressure note
+constexpr int kSteam = 1301, kCarbonDioxide = 1305;
 
 // The options that table and teq share.
 struct Common {
-  std::optional<std::string> equation, title, report, plot, csv;
-  bool quiet = false;
+  std::optional<std::string> equation, title, database;
+  OutputArgs out;
 
-  // Takes `arg` (and its value) when it is one of these; false otherwise.
-  bool take(const std::string& arg, Arguments& args) {
-    if (Arguments::is(arg, "--title")) return setOnce(title, args.value(arg, "--title"), "--title"), true;
-    if (Arguments::is(arg, "--report")) return setOnce(report, args.value(arg, "--report"), "--report"), true;
-    if (Arguments::is(arg, "--plot")) return setOnce(plot, args.value(arg, "--plot"), "--plot"), true;
-    if (Arguments::is(arg, "--csv")) return setOnce(csv, args.value(arg, "--csv"), "--csv"), true;
-    if (arg == "--quiet" || arg == "-q") return quiet = true, true;
-    if (arg.starts_with("--")) throw UsageError("unknown option \"" + arg + "\"");
-    setOnce(equation, arg, "EQUATION");
-    return true;
+  // Takes `arg` (and its value) when it is one of these; UsageError for an
+  // unknown option or a second equation.
+  void take(const std::string& arg, Arguments& args) {
+    auto value = [&](const char* name, std::optional<std::string>& slot) {
+      if (!Arguments::is(arg, name)) return false;
+      setOnce(slot, args.value(arg, name), name);
+      return true;
+    };
+    if (value("--title", title) || value("--report", out.report) || value("--plot", out.plot) ||
+        value("--csv", out.csv) || value("--database", database))
+      return;
+    if (arg == "--quiet" || arg == "-q") return void(out.quiet = true);
+    if (arg == "--force") return void(out.force = true);
+    if (arg.size() > 1 && arg[0] == '-') throw UsageError("unknown option \"" + db::escaped(arg) + "\"");
+    if (equation)
+      throw UsageError("a second equation \"" + db::escaped(arg) + "\" after \"" + db::escaped(*equation) +
+                       "\" (write the equation as one argument, in quotes)");
+    equation = arg;
   }
 };
 
-// The CSV destination: standard output or a new file.
-std::unique_ptr<std::ostream> openCsv(const std::string& name, Context& ctx) {
-  if (name == "-") return nullptr;
-  auto f = ctx.fs.createNew(name);
-  if (!f) throw CannotOpen("cannot create the CSV file \"" + name + "\": " + ctx.fs.lastFailure().reason);
-  return f;
+// The title of a reaction: at most 80 columns. UsageError for a title the
+// dialog would take as its end ("STOP" and blanks to column 8).
+std::string checkedTitle(std::string title) {
+  if (title.size() > 80) title.resize(80);
+  if (title.find_first_of("\r\n") != std::string::npos)
+    throw UsageError("the title \"" + db::escaped(title) + "\" must be one line (--title gives another)");
+  std::string head = title.substr(0, std::min<std::size_t>(8, title.size()));
+  head.resize(8, ' ');
+  if (head == "STOP    ") throw UsageError("a title \"STOP\" would end the run before the reaction");
+  return title;
 }
 
-// Runs the request with the rows observed into a CSV table.
-int runWithCsv(const RunRequest& req, const Job& job, const std::string& csvName, Context& ctx) {
-  const bool search = std::holds_alternative<TeqSearch>(job.task);
-  const bool xco2 = search && std::get<TeqSearch>(job.task).xco2.has_value();
-  const auto file = openCsv(csvName, ctx);
-  std::ostream& out = file ? *file : ctx.out;
-  CsvTable table(job.equation, search, xco2, out);
-  table.header();
-  RowObserver observer;
-  observer.onRow = [&](const TableRow& r) { table.row(r); };
-  observer.onSearch = [&](const SearchRow& r) { table.result(r); };
-  RunOptions options = ctx.options;
-  options.observer = &observer;
-  const int status = runThroughDialog(req, ctx.fs, ctx.err, options).status;
-  out.flush();
-  auto* closable = dynamic_cast<ClosableOutput*>(file.get());
-  if (!out || (closable && !closable->close())) {
-    ctx.err << "kwolan: the CSV file \"" << csvName << "\" could not be written\n";
-    return status == 0 ? 4 : status;
+bool debugTitle(const std::string& title) {
+  std::string head = title.substr(0, std::min<std::size_t>(8, title.size()));
+  head.resize(8, ' ');
+  return head == "DEBUG   ";
+}
+
+void checkCounts(const Equation& eq) {
+  if (eq.minerals > kMaxMinerals) throw UsageError("a reaction has at most 10 minerals");
+  if (eq.aqueous > kMaxAqueous) throw UsageError("a reaction has at most 10 aqueous species");
+  if (eq.gases > kMaxGases) throw UsageError("a reaction has at most 5 gases");
+  if (eq.participants.size() > static_cast<std::size_t>(kMaxParticipants))
+    throw UsageError("a reaction has at most 20 participants");
+}
+
+bool hasGas(const Equation& eq, int index) {
+  return std::any_of(eq.participants.begin(), eq.participants.end(),
+                     [&](const Participant& p) { return !p.water() && p.species->index == index; });
+}
+
+// The reaction of the equation, from the catalog.
+Reaction reactionOf(const Equation& eq, const std::string& title, double maxP, bool teq, SearchKind kind,
+                    const db::Catalog& catalog) {
+  ReactionRequest q;
+  q.title = title;
+  for (const auto& p : eq.participants) {
+    if (p.water()) {
+      q.water = true;
+      q.waterCoef = p.coefficient;
+    } else {
+      q.species.push_back({p.species->index, p.coefficient});
+    }
   }
-  return status;
+  q.highPressureWater = eq.water && maxP > kHighPressure;
+  q.teq = teq;
+  q.kind = kind;
+  try {
+    return buildReaction(catalog, q);
+  } catch (const InputError& e) {
+    throw UsageError(e.what());
+  }
 }
 
-int runJob(const Common& c, Job job, Context& ctx) {
-  job.title = checkedTitle(c.title.value_or(*c.equation));
-  checkJob(job);
-  for (const auto& w : balanceWarnings(job.equation)) ctx.err << "kwolan: warning: " << w << "\n";
-
-  RunRequest req;
-  req.reactionName = kReactionName;
-  req.reactionText = reactionFile(job);
-  req.keyboard = keyboardAnswers(job);
-  const bool csv = c.csv.has_value();
-  if (c.report || !csv) req.report.path = c.report.value_or(kDefaultReport);
-  if (c.plot) req.plot.path = *c.plot;
-  else if (!req.report.inMemory()) req.plot.path = plotBeside(req.report.path);
-  const bool csvToOut = csv && *c.csv == "-";
-  req.console = c.quiet || csvToOut ? nullptr : &ctx.out;
-
-  if (csv) return runWithCsv(req, job, *c.csv, ctx);
-  return runThroughDialog(req, ctx.fs, ctx.err, ctx.options).status;
+Limits limitsOf(const Equation& eq) {
+  Limits limits;
+  for (const auto& p : eq.participants)
+    if (!p.water() && p.species->upperLimitK && db::trailingLineIsLimit(p.species->index))
+      limits.emplace_back(p.species->name, *p.species->upperLimitK);
+  return limits;
 }
 
-Series seriesOf(const std::optional<std::string>& text, const char* option) {
+std::vector<double> valuesOf(const std::optional<std::string>& text, const char* option, std::size_t max) {
   if (!text) throw UsageError(std::string("option ") + option + " is needed");
-  return parseSeries(*text, option);
+  return parseValues(*text, option, max);
 }
 
 void refuse(bool given, const char* option, const char* path) {
   if (given) throw UsageError(std::string(option) + " does not go with " + path);
 }
 
-void checkTemperatures(const Series& T, const char* option) {
-  if (T.first <= -273.15) throw UsageError(std::string(option) + ": temperatures must be above -273.15 C");
+void checkTemperatures(const std::vector<double>& T, const char* option) {
+  for (double t : T)
+    if (!(t > -273.15)) throw UsageError(std::string(option) + ": " + shortest(t) + " is not above -273.15 C");
 }
+
+void checkPressures(const std::vector<double>& P, const char* option, bool positive) {
+  for (double p : P)
+    if (p < 0 || (positive && p == 0))
+      throw UsageError(std::string(option) + ": the pressure " + shortest(p) + (positive ? " is not above 0" : " is negative"));
+}
+
+double highest(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 // The path options of kwolan table as given.
 struct PathArgs {
@@ -105,11 +136,9 @@ struct PathArgs {
   std::vector<std::pair<double, double>> points;
 
   bool take(const std::string& arg, Arguments& args) {
-    if (Arguments::is(arg, "--isobars")) return setOnce(isobars, args.value(arg, "--isobars"), "--isobars"), true;
-    if (Arguments::is(arg, "--isotherms")) return setOnce(isotherms, args.value(arg, "--isotherms"), "--isotherms"), true;
-    if (Arguments::is(arg, "--P")) return setOnce(P, args.value(arg, "--P"), "--P"), true;
-    if (Arguments::is(arg, "--T")) return setOnce(T, args.value(arg, "--T"), "--T"), true;
-    if (Arguments::is(arg, "--psat")) return setOnce(psat, args.value(arg, "--psat"), "--psat"), true;
+    for (auto [name, slot] : {std::pair{"--isobars", &isobars}, {"--isotherms", &isotherms}, {"--P", &P},
+                              {"--T", &T}, {"--psat", &psat}})
+      if (Arguments::is(arg, name)) return setOnce(*slot, args.value(arg, name), name), true;
     if (arg == "--grid") return grid = true, true;
     if (arg != "--points") return false;
     pointsGiven = true;
@@ -118,43 +147,87 @@ struct PathArgs {
   }
 };
 
-TablePath pointsPath(const PathArgs& a) {
+// A table path: its option and points, and the highest P and T it reaches.
+struct TablePlan {
+  PathOption option = PathOption::Isobars;
+  std::vector<double> P, T;
+  std::vector<std::pair<double, double>> pairs;
+  double maxP = 0, maxT = 0;
+};
+
+TablePlan pointsPlan(const PathArgs& a) {
   refuse(a.P || a.T, "--P and --T", "--points");
   if (a.points.empty()) throw UsageError("--points needs at least one P,T pair");
-  for (const auto& [p, t] : a.points)
-    if (p < 0 || t <= -273.15) throw UsageError("--points: pressures must not be negative, temperatures above -273.15 C");
-  TablePath path;
-  path.kind = PathKind::Points;
-  path.points = a.points;
-  return path;
+  if (a.points.size() > kMaxPoints) throw UsageError("--points: more than 100000 pairs");
+  TablePlan plan;
+  plan.option = PathOption::Points;
+  for (const auto& [p, t] : a.points) {
+    if (p < 0 || !(t > -273.15))
+      throw UsageError("--points " + shortest(p) + "," + shortest(t) +
+                       ": pressures must not be negative, temperatures must lie above -273.15 C");
+    plan.maxP = std::max(plan.maxP, p);
+    plan.maxT = std::max(plan.maxT, t);
+  }
+  plan.pairs = a.points;
+  return plan;
 }
 
-TablePath psatPath(const PathArgs& a) {
+TablePlan psatPlan(const PathArgs& a) {
   refuse(a.P || a.T, "--P and --T", "--psat (the curve runs from 0 to 374 C)");
-  TablePath path;
-  path.kind = PathKind::Psat;
-  path.tinc = parseNumber(*a.psat, "--psat");
-  if (!(path.tinc > 0)) throw UsageError("--psat: the temperature step must be positive");
-  return path;
+  const double step = parseNumber(*a.psat, "--psat");
+  if (!(step > 0)) throw UsageError("--psat: the temperature step must be positive");
+  TablePlan plan;
+  plan.option = PathOption::Saturation;
+  plan.T = parseValues("0:374:" + shortest(step), "--psat", kMaxPoints);
+  plan.maxT = highest(plan.T);
+  plan.maxP = 221;  // the curve ends below the critical pressure
+  return plan;
 }
 
-TablePath pathOf(const PathArgs& a) {
+TablePlan planOf(const PathArgs& a) {
   const int paths = (a.isobars ? 1 : 0) + (a.isotherms ? 1 : 0) + (a.grid ? 1 : 0) + (a.psat ? 1 : 0) + (a.pointsGiven ? 1 : 0);
   if (paths != 1) throw UsageError("give one path: --isobars, --isotherms, --grid, --psat or --points");
-  if (a.psat) return psatPath(a);
-  if (a.pointsGiven) return pointsPath(a);
-  TablePath path;
+  if (a.psat) return psatPlan(a);
+  if (a.pointsGiven) return pointsPlan(a);
+  TablePlan plan;
+  const char *pOption = "--P", *tOption = "--T";
   if (a.isobars) {
     refuse(a.P.has_value(), "--P", "--isobars (the pressures are those of --isobars)");
-    path = {PathKind::Isobars, parseSeries(*a.isobars, "--isobars"), seriesOf(a.T, "--T"), 0, {}};
+    plan.option = PathOption::Isobars;
+    pOption = "--isobars";
+    plan.P = parseValues(*a.isobars, pOption, kMaxPoints);
+    plan.T = valuesOf(a.T, "--T", kMaxPoints);
   } else if (a.isotherms) {
     refuse(a.T.has_value(), "--T", "--isotherms (the temperatures are those of --isotherms)");
-    path = {PathKind::Isotherms, seriesOf(a.P, "--P"), parseSeries(*a.isotherms, "--isotherms"), 0, {}};
+    plan.option = PathOption::Isotherms;
+    tOption = "--isotherms";
+    plan.P = valuesOf(a.P, "--P", kMaxPoints);
+    plan.T = parseValues(*a.isotherms, tOption, kMaxPoints);
   } else {
-    path = {PathKind::Grid, seriesOf(a.P, "--P"), seriesOf(a.T, "--T"), 0, {}};
+    plan.option = PathOption::Grid;
+    plan.P = valuesOf(a.P, "--P", kMaxPoints);
+    plan.T = valuesOf(a.T, "--T", kMaxPoints);
   }
-  checkTemperatures(path.T, "--T");
-  return path;
+  checkPressures(plan.P, pOption, false);
+  checkTemperatures(plan.T, tOption);
+  if (static_cast<double>(plan.P.size()) * static_cast<double>(plan.T.size()) > kMaxPoints)
+    throw UsageError("the path has more than 100000 points");
+  plan.maxP = highest(plan.P);
+  plan.maxT = highest(plan.T);
+  return plan;
+}
+
+std::vector<PathPoint> pointsOf(const TablePlan& plan, bool water) {
+  switch (plan.option) {
+    case PathOption::Points: return givenPoints(plan.pairs, water);
+    case PathOption::Saturation: return saturationPoints(plan.T);
+    case PathOption::Isobars: return seriesPoints(SeriesOrder::Isobars, plan.P, plan.T, water);
+    default: return seriesPoints(SeriesOrder::Isotherms, plan.P, plan.T, water);
+  }
+}
+
+void warnBalance(const Equation& eq, Context& ctx) {
+  for (const auto& w : balanceWarnings(eq)) ctx.err << "kwolan: warning: " << w << "\n";
 }
 
 }  // namespace
@@ -167,39 +240,95 @@ int tableCommand(Arguments& args, Context& ctx) {
     if (!pathArgs.take(arg, args)) c.take(arg, args);
   }
   if (!c.equation) throw UsageError("no equation given (e.g. \"KYANITE = SILLIMANITE\")");
-  const TablePath path = pathOf(pathArgs);
-  const db::Catalog catalog = findDatabase(ctx.fs, ctx.options);
-  return runJob(c, Job{"", parseEquation(*c.equation, catalog), path}, ctx);
+  const std::string title = checkedTitle(c.title.value_or(*c.equation));
+  const TablePlan plan = planOf(pathArgs);
+  c.out.trace = debugTitle(title);
+  checkOutputs(c.out, ctx, plan.maxP, plan.maxT);
+  const Database d = findDatabase(ctx.fs, ctx.options, c.database);
+  const Equation eq = parseEquation(*c.equation, d.catalog);
+  checkCounts(eq);
+  warnBalance(eq, ctx);
+  jobs::TableJob job{reactionOf(eq, title, plan.maxP, false, SearchKind::Plain, d.catalog), plan.option,
+                     pointsOf(plan, eq.water)};
+  return runTable(job, limitsOf(eq), c.out, ctx);
 }
+
+namespace {
+
+// The kind of search and the fluid species it needs: --xco2 adds CO2 or
+// steam (coefficient 0) when the equation names only the other.
+SearchKind searchKind(Equation& eq, bool pfrac, bool xco2, const db::Catalog& catalog, Context& ctx) {
+  if (pfrac && xco2) throw UsageError("--pfrac and --xco2 cannot be combined: choose one kind of search");
+  if (pfrac) {
+    if (eq.gases != 1) throw UsageError("--pfrac needs a reaction with exactly one gas");
+    return SearchKind::Gas;
+  }
+  if (xco2) {
+    if (eq.water) throw UsageError("--xco2 takes the water of the fluid as STEAM (1301), not liquid H2O");
+    const bool co2 = hasGas(eq, kCarbonDioxide), steam = hasGas(eq, kSteam);
+    if (!co2 && !steam) throw UsageError("--xco2 needs CO2 (1305) or steam (1301) among the gases");
+    const db::Species* other = catalog.byIndex(co2 ? kSteam : kCarbonDioxide);
+    if (!(co2 && steam)) {
+      if (!other) throw UsageError("--xco2: the database has no " + std::string(co2 ? "STEAM (1301)" : "CO2 (1305)"));
+      eq.participants.push_back({0.0, other});
+      ++eq.gases;
+    }
+    return SearchKind::Fluid;
+  }
+  for (const auto& p : eq.participants)
+    if (!p.water() && p.species->kind == db::Kind::Gas)
+      ctx.err << "kwolan: warning: " << p.species->name << " is a gas and neither --pfrac nor --xco2 is given: "
+              << "T(EQ) is where ln K with the gas in its standard state (fugacity 1 bar) meets --lnK; "
+              << "--pfrac 1 puts the gas at the total pressure\n";
+  return SearchKind::Plain;
+}
+
+}  // namespace
 
 int teqCommand(Arguments& args, Context& ctx) {
   Common c;
   std::optional<std::string> P, T, lnK, xco2, pfrac;
-  bool echo = false;
   while (!args.done()) {
     const std::string arg = args.take();
-    if (Arguments::is(arg, "--P")) setOnce(P, args.value(arg, "--P"), "--P");
-    else if (Arguments::is(arg, "--T")) setOnce(T, args.value(arg, "--T"), "--T");
-    else if (Arguments::is(arg, "--lnK")) setOnce(lnK, args.value(arg, "--lnK"), "--lnK");
-    else if (Arguments::is(arg, "--xco2")) setOnce(xco2, args.value(arg, "--xco2"), "--xco2");
-    else if (Arguments::is(arg, "--pfrac")) setOnce(pfrac, args.value(arg, "--pfrac"), "--pfrac");
-    else if (arg == "--echo") echo = true;
+    bool taken = false;
+    for (auto [name, slot] : {std::pair{"--P", &P}, {"--T", &T}, {"--lnK", &lnK}, {"--xco2", &xco2}, {"--pfrac", &pfrac}})
+      if (!taken && Arguments::is(arg, name)) setOnce(*slot, args.value(arg, name), name), taken = true;
+    if (taken) continue;
+    if (arg == "--echo") c.out.echo = true;
     else c.take(arg, args);
   }
   if (!c.equation) throw UsageError("no equation given (e.g. \"BRUCITE = PERICLASE + H2O\")");
   if (!T) throw UsageError("option --T LOW:HIGH (the temperature bounds of the search) is needed");
-  TeqSearch s;
-  s.P = seriesOf(P, "--P");
+  const std::string title = checkedTitle(c.title.value_or(*c.equation));
+  jobs::SearchJob job;
+  job.pressures = valuesOf(P, "--P", kMaxSearches);
+  checkPressures(job.pressures, "--P", true);
   const auto [lo, hi] = parseBracket(*T, "--T");
-  if (lo <= -273.15) throw UsageError("--T: temperatures must be above -273.15 C");
-  s.tmin = lo;
-  s.tmax = hi;
-  if (lnK) s.lnK = parseNumber(*lnK, "--lnK");
-  if (pfrac) s.pfrac = parseNumber(*pfrac, "--pfrac");
-  if (xco2) s.xco2 = parseSeries(*xco2, "--xco2");
-  s.echo = echo;
-  const db::Catalog catalog = findDatabase(ctx.fs, ctx.options);
-  return runJob(c, Job{"", parseEquation(*c.equation, catalog), s}, ctx);
+  if (!(lo > -273.15)) throw UsageError("--T: temperatures must be above -273.15 C");
+  job.query.TLO = lo;
+  job.query.THI = hi;
+  if (lnK) job.query.lnK = parseNumber(*lnK, "--lnK");
+  if (pfrac) {
+    job.query.pfrac = parseNumber(*pfrac, "--pfrac");
+    if (!(job.query.pfrac > 0)) throw UsageError("--pfrac must be above 0");
+  }
+  if (xco2) {
+    job.xco2 = parseValues(*xco2, "--xco2", kMaxSearches);
+    for (double x : job.xco2)
+      if (!(x > 0 && x < 1)) throw UsageError("--xco2: " + shortest(x) + " does not lie between 0 and 1");
+  }
+  const double searches = static_cast<double>(job.pressures.size()) * static_cast<double>(std::max<std::size_t>(job.xco2.size(), 1));
+  if (searches > kMaxSearches) throw UsageError("more than 10000 searches (pressures times XCO2 values)");
+  const double maxP = highest(job.pressures);
+  c.out.trace = debugTitle(title);
+  checkOutputs(c.out, ctx, maxP, hi);
+  const Database d = findDatabase(ctx.fs, ctx.options, c.database);
+  Equation eq = parseEquation(*c.equation, d.catalog);
+  job.query.kind = searchKind(eq, pfrac.has_value(), xco2.has_value(), d.catalog, ctx);
+  checkCounts(eq);
+  warnBalance(eq, ctx);
+  job.reaction = reactionOf(eq, title, maxP, true, job.query.kind, d.catalog);
+  return runSearch(job, limitsOf(eq), c.out, ctx);
 }
 
 }  // namespace kw::cli

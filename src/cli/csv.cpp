@@ -1,9 +1,8 @@
 #include "cli/csv.h"
 
-#include <algorithm>
 #include <cctype>
+#include <cstdio>
 
-#include "cli/options.h"
 #include "core/single.h"
 
 namespace kw::cli {
@@ -16,81 +15,79 @@ std::string columnName(const std::string& name) {
   return c;
 }
 
-// The report's log K: ln K over the single-precision 2.303.
-double shownK(double lnK, bool log) { return log ? logK(lnK) : lnK; }
+void add(std::string& line, double v) {
+  line += ',';
+  line += shortestText(v);
+}
 
 }  // namespace
 
-CsvTable::CsvTable(const Equation& eq, bool search, bool xco2, std::ostream& out)
-    : out_(out), search_(search), xco2_(xco2), logK_(eq.aqueous > 0), water_(eq.water && eq.gases == 0 && !search) {
-  std::vector<const db::Species*> gases;
-  for (const auto& p : eq.participants)
-    if (!p.water() && p.species->kind == db::Kind::Gas) gases.push_back(p.species);
-  std::sort(gases.begin(), gases.end());  // the catalog's records are in file order
-  for (const auto* g : gases) gases_.push_back(columnName(g->name));
-  for (const auto& p : eq.participants)
-    if (!p.water() && p.species->upperLimitK && db::trailingLineIsLimit(p.species->index))
-      limits_.emplace_back(p.species->name, *p.species->upperLimitK);
+CsvTable::CsvTable(const Reaction& r, std::vector<std::pair<std::string, double>> limits, bool search, bool xco2,
+                   std::ostream& out)
+    : out_(out),
+      search_(search),
+      xco2_(xco2),
+      logK_(r.rxn.NAQ > 0),
+      water_(r.hasWater() && r.rxn.NGAS == 0 && !search),
+      limits_(std::move(limits)) {
+  for (int K = 1; K <= r.rxn.NGAS; ++K) gases_.push_back(columnName(participantName(r, r.rxn.NLAQ + K)));
 }
+
+void CsvTable::put(const std::string& line) { out_.write(line.data(), static_cast<std::streamsize>(line.size())); }
 
 std::string CsvTable::limitNote(double TK) const {
   std::string note;
   for (const auto& [name, limit] : limits_)
-    if (TK > limit) note += (note.empty() ? "" : "; ") + name + ": data hold up to " + shortest(limit) + " K";
+    if (TK > limit) note += (note.empty() ? "" : "; ") + name + ": data hold up to " + shortestText(limit) + " K";
   return note;
 }
 
 std::size_t CsvTable::propertyColumns() const { return 6 + (water_ ? 1 : 0) + gases_.size(); }
 
 void CsvTable::header() {
-  out_ << (search_ ? (xco2_ ? "P_bar,XCO2,TEQ_C" : "P_bar,TEQ_C") : "P_bar,T_C")
-       << ",dCp_cal_per_K,dH_cal,dS_cal_per_K,dG_cal," << (logK_ ? "logK" : "lnK") << ",dV_cm3";
-  if (water_) out_ << ",fH2O_bar";
-  for (const auto& g : gases_) out_ << ',' << g;
-  out_ << ",note\n";
+  std::string line = search_ ? (xco2_ ? "P_bar,XCO2,TEQ_C" : "P_bar,TEQ_C") : "P_bar,T_C";
+  line += ",dCp_cal_per_K,dH_cal,dS_cal_per_K,dG_cal,";
+  line += logK_ ? "logK" : "lnK";
+  line += ",dV_cm3";
+  if (water_) line += ",fH2O_bar";
+  for (const auto& g : gases_) line += ',' + g;
+  put(line + ",note\n");
 }
 
-void CsvTable::properties(const Properties& p, bool logK, bool waterColumn) {
-  for (double v : {p.dCp, p.dH, p.dS, p.dG, shownK(p.lnK, logK), p.dV}) out_ << ',' << shortest(v);
-  if (waterColumn) out_ << ',' << shortest(p.waterFugacity);
-  for (std::size_t k = 1; k <= gases_.size(); ++k) out_ << ',' << shortest(p.FUGC(static_cast<int>(k)));
+void CsvTable::properties(std::string& line, const Properties& p, bool waterColumn) const {
+  for (double v : {p.dCp, p.dH, p.dS, p.dG, logK_ ? logK(p.lnK) : p.lnK, p.dV}) add(line, v);
+  if (waterColumn) add(line, p.waterFugacity);
+  for (std::size_t k = 1; k <= gases_.size(); ++k) add(line, p.FUGC(static_cast<int>(k)));
 }
 
-void CsvTable::empties(std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) out_ << ',';
-}
-
-void CsvTable::row(const TableRow& r) {
-  out_ << shortest(r.point.P) << ',' << shortest(r.point.T);
-  switch (r.fate) {
-    case RowFate::Written:
-      properties(r.props, r.logK, water_);
-      out_ << ',' << limitNote(r.point.TK) << '\n';
-      break;
-    case RowFate::NotFinite:
-      empties(propertyColumns());
-      out_ << ",no finite result at this point\n";
-      break;
-    case RowFate::NearTransition:
-    case RowFate::HighPressureWater:
-      empties(propertyColumns());
-      out_ << ",gas row left out (near a phase transition or water above 10 kbar)\n";
-      break;
+void CsvTable::point(const Reaction&, const PointOutcome& o, PathOption) {
+  std::string line = shortestText(o.point.P) + ',' + shortestText(o.point.T);
+  if (o.written()) {
+    properties(line, o.props, water_);
+    line += ',' + limitNote(o.point.TK);
+  } else {
+    line.append(propertyColumns(), ',');
+    line += ',' + fateText(o.fate);
   }
+  put(line + '\n');
 }
 
-void CsvTable::result(const SearchRow& r) {
-  out_ << shortest(r.P);
-  if (xco2_) out_ << ',' << shortest(r.xco2);
-  if (!r.found || !r.props.finite()) {
-    out_ << ',';
-    empties(propertyColumns());
-    out_ << (r.found ? ",no finite result at T(EQ)\n" : ",no T(EQ) between the temperature bounds\n");
-    return;
+void CsvTable::search(const Reaction&, const jobs::SearchJob&, const SearchPointOutcome& o) {
+  std::string line = shortestText(o.P);
+  if (xco2_) add(line, o.xco2);
+  if (!o.found() || !o.finite) {
+    line += ',';
+    line.append(propertyColumns(), ',');
+    line += o.found() ? ",no finite result at T(EQ)" : ",no T(EQ) between the temperature bounds";
+  } else {
+    // T(EQ) to the microkelvin the search resolves
+    char teq[48];
+    std::snprintf(teq, sizeof teq, ",%.6f", o.search.T);
+    line += teq;
+    properties(line, o.props, false);
+    line += ',' + limitNote(o.search.T + sp(273.15f));
   }
-  out_ << ',' << shortest(r.T);
-  properties(r.props, logK_, false);
-  out_ << ',' << limitNote(r.T + sp(273.15f)) << '\n';
+  put(line + '\n');
 }
 
 }  // namespace kw::cli

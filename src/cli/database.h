@@ -1,5 +1,7 @@
 #pragma once
-// The species database a run would use, as a catalog.
+// The species database a run would use: read once, as text (for the dialog
+// run of kwolan run) and as a catalog.
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -9,17 +11,24 @@
 
 namespace kw::cli {
 
-// A file the job needs cannot be opened (no database, a CSV file that
+// A file the job needs cannot be opened (no database, an output that
 // exists): as at the dialog's start-up, status 1.
 class CannotOpen : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Looks where the run looks: ./magic.dat, then magic.dat in each library
-// directory; a file that is there but cannot be read ends the search.
-// CannotOpen when none opens; the catalog's InputError when the file
-// cannot be read as a database.
-db::Catalog findDatabase(FileSystem& fs, const RunOptions& options);
+struct Database {
+  std::string name;  // as opened
+  std::string text;
+  db::Catalog catalog;
+};
+
+// `given` (--database FILE) or where the run looks: ./magic.dat, then
+// magic.dat in each library directory; a file that is there but cannot be
+// read ends the search. CannotOpen naming every place tried and KWOLAN_LIB
+// when none opens; the catalog's InputError when the file cannot be read as
+// a database.
+Database findDatabase(FileSystem& fs, const RunOptions& options, const std::optional<std::string>& given = {});
 
 }  // namespace kw::cli

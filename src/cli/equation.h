@@ -2,7 +2,8 @@
 // A reaction written as an equation, "2 ANDALUSITE = 2 KYANITE" or
 // "BRUCITE = PERICLASE + H2O": coefficients before the names (1 when none is
 // written), reactants on the left, products on the right, species by their
-// name in the database or by their index number, H2O for liquid water.
+// name in the database or by their index number, H2O for liquid water, CO2
+// for CARBON DIOXIDE.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,14 +24,10 @@ struct Equation {
   bool water = false;
 };
 
-// The species a name or an index number stands for. UsageError when none
-// does (with the closest names the database has) or when the name belongs
-// to more than one species (with their index numbers).
-const db::Species& resolveSpecies(std::string_view name, const db::Catalog& catalog);
-
-// Up to `count` names of the database closest to `name` (fewest edits,
-// ignoring case), closest first.
-std::vector<std::string> closestNames(std::string_view name, const db::Catalog& catalog, std::size_t count = 3);
+// The species a name stands for (nullptr: liquid water, H2O); UsageError
+// when none does (with the closest names the database has) or when the name
+// belongs to more than one species (with their index numbers).
+const db::Species* resolveSpecies(std::string_view name, const db::Catalog& catalog);
 
 // Reads an equation; UsageError for anything it cannot use.
 Equation parseEquation(std::string_view text, const db::Catalog& catalog);

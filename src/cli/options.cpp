@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+
+#include "database/names.h"
 
 namespace kw::cli {
 
@@ -19,7 +22,7 @@ double parseNumber(std::string_view text, std::string_view what) {
   const bool plain = !s.empty() && s.find_first_not_of("0123456789+-.eE") == std::string::npos;
   const double v = plain ? std::strtod(begin, &end) : 0.0;
   if (!plain || end != begin + s.size() || !std::isfinite(v))
-    throw UsageError(std::string(what) + ": \"" + s + "\" is not a number");
+    throw UsageError(std::string(what) + ": \"" + db::escaped(s) + "\" is not a number");
   return v;
 }
 
@@ -35,39 +38,70 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
   }
 }
 
-Series fromList(const std::vector<std::string_view>& items, std::string_view what) {
-  std::vector<double> v;
-  for (auto item : items) v.push_back(parseNumber(item, what));
-  const double step = v[1] - v[0];
-  if (!(step > 0)) throw UsageError(std::string(what) + ": the values of a list must increase");
-  for (std::size_t i = 2; i < v.size(); ++i) {
-    const double d = v[i] - v[i - 1];
-    if (std::fabs(d - step) > 1e-9 * std::max(std::fabs(v[i]), std::fabs(step)))
-      throw UsageError(std::string(what) + ": the values of a list must be evenly spaced (or write FIRST:LAST:STEP)");
+// The number of decimals of a plain decimal ("12.50": 2), when its digits
+// fit a double exactly; nothing for other forms ("1e3").
+std::optional<int> decimals(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return std::nullopt;
+  const auto dot = text.find('.');
+  const int d = dot == std::string_view::npos ? 0 : static_cast<int>(text.size() - dot - 1);
+  const std::size_t digits = text.size() - (dot == std::string_view::npos ? 0 : 1);
+  if (digits > 15 || d > 15) return std::nullopt;
+  return d;
+}
+
+std::string quoted(std::string_view text) { return "\"" + db::escaped(text) + "\""; }
+
+std::vector<double> arithmetic(const std::vector<std::string_view>& parts, std::string_view text, std::string_view what,
+                               std::size_t maxCount) {
+  const std::string w(what);
+  const double first = parseNumber(parts[0], what), last = parseNumber(parts[1], what),
+               step = parseNumber(parts[2], what);
+  if (!(step > 0)) throw UsageError(w + " " + quoted(text) + ": the step must be positive");
+  if (last < first) throw UsageError(w + " " + quoted(text) + ": the range is empty (LAST is below FIRST)");
+  const double top = std::max(std::fabs(first), std::fabs(last));
+  if (top + step == top)
+    throw UsageError(w + " " + quoted(text) + ": the step is below the rounding of the values");
+  const double n = std::floor((last - first) / step + 1e-6);
+  if (!(n < static_cast<double>(maxCount)))
+    throw UsageError(w + " " + quoted(text) + ": more than " + std::to_string(maxCount) + " values");
+  const auto count = static_cast<std::size_t>(n) + 1;
+  std::vector<double> v(count);
+  // decimal inputs: exact integers over a power of ten, each value rounded once
+  const auto df = decimals(parts[0]), ds = decimals(parts[2]);
+  if (df && ds) {
+    const int d = std::max(*df, *ds);
+    const double scale = std::pow(10.0, d);
+    const double F = std::round(first * scale), S = std::round(step * scale);
+    if (std::fabs(F) + n * S < 9007199254740992.0) {
+      for (std::size_t i = 0; i < count; ++i) v[i] = (F + static_cast<double>(i) * S) / scale;
+      return v;
+    }
   }
-  return {v.front(), v.back(), step};
+  for (std::size_t i = 0; i < count; ++i) v[i] = first + static_cast<double>(i) * step;
+  return v;
 }
 
 }  // namespace
 
-Series parseSeries(std::string_view text, std::string_view what) {
-  if (text.find(',') != std::string_view::npos) return fromList(split(text, ','), what);
-  const auto parts = split(text, ':');
-  if (parts.size() == 1) {
-    const double v = parseNumber(parts[0], what);
-    return {v, v, 1.0};
+std::vector<double> parseValues(std::string_view text, std::string_view what, std::size_t maxCount) {
+  if (text.find(',') != std::string_view::npos) {
+    std::vector<double> v;
+    for (auto item : split(text, ',')) v.push_back(parseNumber(item, what));
+    if (v.size() > maxCount)
+      throw UsageError(std::string(what) + ": more than " + std::to_string(maxCount) + " values");
+    return v;
   }
+  const auto parts = split(text, ':');
+  if (parts.size() == 1) return {parseNumber(parts[0], what)};
   if (parts.size() != 3)
-    throw UsageError(std::string(what) + ": \"" + std::string(text) + "\" is not FIRST:LAST:STEP, a value or a list");
-  Series s{parseNumber(parts[0], what), parseNumber(parts[1], what), parseNumber(parts[2], what)};
-  if (!(s.step > 0)) throw UsageError(std::string(what) + ": the step must be positive");
-  if (s.last < s.first) throw UsageError(std::string(what) + ": the range is empty (LAST is below FIRST)");
-  return s;
+    throw UsageError(std::string(what) + " " + quoted(text) + ": not FIRST:LAST:STEP, a value or a list");
+  return arithmetic(parts, text, what, maxCount);
 }
 
 std::pair<double, double> parseBracket(std::string_view text, std::string_view what) {
   const auto parts = split(text, ':');
-  if (parts.size() != 2) throw UsageError(std::string(what) + ": \"" + std::string(text) + "\" is not LOW:HIGH");
+  if (parts.size() != 2) throw UsageError(std::string(what) + ": \"" + db::escaped(text) + "\" is not LOW:HIGH");
   const double lo = parseNumber(parts[0], what), hi = parseNumber(parts[1], what);
   if (!(lo < hi)) throw UsageError(std::string(what) + ": LOW must be below HIGH");
   return {lo, hi};
@@ -75,7 +109,7 @@ std::pair<double, double> parseBracket(std::string_view text, std::string_view w
 
 std::pair<double, double> parsePair(std::string_view text, std::string_view what) {
   const auto parts = split(text, ',');
-  if (parts.size() != 2) throw UsageError(std::string(what) + ": \"" + std::string(text) + "\" is not P,T");
+  if (parts.size() != 2) throw UsageError(std::string(what) + ": \"" + db::escaped(text) + "\" is not P,T");
   return {parseNumber(parts[0], what), parseNumber(parts[1], what)};
 }
 

@@ -23,15 +23,13 @@ std::string shortest(double value);
 // UsageError naming `what` otherwise.
 double parseNumber(std::string_view text, std::string_view what);
 
-// An arithmetic series as the paths and searches take it: first, last, step.
-struct Series {
-  double first = 0, last = 0, step = 1;
-};
-
-// "a:b:c" (from a to b by c), "a" (the single value a) or a list "a,b,c,..."
-// of evenly spaced increasing values. The step must be positive and the
-// range not empty. `what` names the option in messages.
-Series parseSeries(std::string_view text, std::string_view what);
+// The values of a series option: "FIRST:LAST:STEP" (FIRST + i STEP up to
+// LAST, LAST itself when it lies within a millionth of a step; decimal
+// numbers give the decimal values, 0.15 and not 0.15000000000000002), one
+// value, or a list "a,b,c,..." of any values. The step must be positive and
+// resolvable at the size of the values, the range not empty, and the values
+// at most `maxCount`. `what` names the option in messages.
+std::vector<double> parseValues(std::string_view text, std::string_view what, std::size_t maxCount = 100000);
 
 // "a:b": two numbers, a below b.
 std::pair<double, double> parseBracket(std::string_view text, std::string_view what);

@@ -97,7 +97,22 @@ class HostFileSystem : public FileSystem {
     if (!in->is_open()) return failed(fio::systemReason(errno, "cannot be opened"), errno == ENOENT), nullptr;
     return in;
   }
-
+  bool exists(const std::string& name) override {
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0;
+  }
+  bool rename(const std::string& from, const std::string& to, bool replace) override {
+    errno = 0;
+    if (replace) {
+      if (::rename(from.c_str(), to.c_str()) == 0) return true;
+      return failed(fio::systemReason(errno, "cannot be renamed")), false;
+    }
+    // a link fails when the name exists: nothing is replaced
+    if (::link(from.c_str(), to.c_str()) != 0) return failed(fio::systemReason(errno, "cannot be renamed")), false;
+    ::unlink(from.c_str());
+    return true;
+  }
+  bool remove(const std::string& name) override { return ::unlink(name.c_str()) == 0; }
 };
 
 // A stream that shares its buffer with the file system's record of the file.
@@ -129,6 +144,33 @@ std::unique_ptr<std::istream> MemoryFileSystem::openExisting(const std::string& 
   failed(fio::systemReason(ENOENT), true);
   return nullptr;
 }
+
+bool FileSystem::exists(const std::string& name) {
+  if (openExisting(name)) return true;
+  return !lastFailure().missing;
+}
+
+bool FileSystem::rename(const std::string&, const std::string&, bool) {
+  failed("renaming is not supported here");
+  return false;
+}
+
+bool FileSystem::remove(const std::string&) { return false; }
+
+bool MemoryFileSystem::exists(const std::string& name) { return files.count(name) || written_.count(name); }
+
+bool MemoryFileSystem::rename(const std::string& from, const std::string& to, bool replace) {
+  auto w = written_.find(from);
+  if (w == written_.end()) return failed(fio::systemReason(ENOENT)), false;
+  if (!replace && exists(to)) return failed(fio::systemReason(EEXIST)), false;
+  files.erase(to);
+  auto s = w->second;
+  written_.erase(w);
+  written_[to] = std::move(s);
+  return true;
+}
+
+bool MemoryFileSystem::remove(const std::string& name) { return files.erase(name) + written_.erase(name) > 0; }
 
 std::string MemoryFileSystem::contents(const std::string& name) const {
   auto w = written_.find(name);

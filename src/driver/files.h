@@ -22,6 +22,13 @@ class FileSystem {
   // An existing file opened for reading; nullptr when it cannot be opened.
   // Only regular files, pipes and terminals are opened.
   virtual std::unique_ptr<std::istream> openExisting(const std::string& name) = 0;
+  // True when something (a file, a directory, a link) has the name.
+  virtual bool exists(const std::string& name);
+  // Gives file `from` the name `to`: false (with the reason) when `to`
+  // exists and `replace` is false, or when the rename fails.
+  virtual bool rename(const std::string& from, const std::string& to, bool replace);
+  // Removes the file; false when it cannot be removed.
+  virtual bool remove(const std::string& name);
   // The reason of the last failed open.
   const OpenFailure& lastFailure() const { return failure_; }
 
@@ -50,6 +57,9 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> files;  // contents by name
   std::unique_ptr<std::ostream> createNew(const std::string& name) override;
   std::unique_ptr<std::istream> openExisting(const std::string& name) override;
+  bool exists(const std::string& name) override;
+  bool rename(const std::string& from, const std::string& to, bool replace) override;
+  bool remove(const std::string& name) override;
   // Contents written so far to a file created by the program.
   std::string contents(const std::string& name) const;
 

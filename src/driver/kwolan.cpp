@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "driver/dialog.h"
@@ -48,6 +49,11 @@ std::string readFileName(RunState& rs, const char* question) {
 // file that is there but cannot be read stops the search: another database
 // would be used without a word.
 void openDatabase(RunState& rs, FileSystem& fs, const RunOptions& options) {
+  if (options.database) {
+    rs.io.magicOwned = std::make_unique<std::istringstream>(options.database->second);
+    rs.io.magic = fio::InputSource(rs.io.magicOwned.get(), options.database->first);
+    return;
+  }
   std::string dbName = "magic.dat";
   std::string tried;
   for (std::size_t i = 0;; ++i) {
@@ -70,7 +76,9 @@ void startUp(RunState& rs, FileSystem& fs, const RunOptions& options) {
   con.write(fio::format("(//'          PROGRAM KWOLAN 2'/'          CALCULATES THERMODYNAMIC PROPERTIES OF "
                         "REACTIONS'/'          FOR MINERALS, IONS, GASES AND WATER'///)",
                         {}));
-  for (;;) {
+  const auto& given = options.startup;
+  if (given) rs.files.ISRC = 1;
+  while (!given) {
     con.write(fio::format("(' IS THE DATA FROM: 1) A FILE  2) KEYBOARD  ?    ')", {}));
     con.flush();
     if (!readAnswer(rs, {{"ISRC", &rs.files.ISRC}}, "IS THE DATA FROM: 1) A FILE  2) KEYBOARD  ?")) continue;
@@ -78,26 +86,31 @@ void startUp(RunState& rs, FileSystem& fs, const RunOptions& options) {
     con.record(" PLEASE ANSWER 1 OR 2.");
   }
 
-  con.write(fio::format("(' FILENAME FOR OUTPUT??   ')", {}));
-  con.flush();
-  const std::string out = readFileName(rs, "FILENAME FOR OUTPUT??");
+  if (!given) {
+    con.write(fio::format("(' FILENAME FOR OUTPUT??   ')", {}));
+    con.flush();
+  }
+  const std::string out = given ? given->report : readFileName(rs, "FILENAME FOR OUTPUT??");
   rs.io.reportOwned = fs.createNew(out);
   if (!rs.io.reportOwned)
     throw StartupFailure{"File OUTPUT exists, or cannot be opened.  Exiting.",
                          failureDetail("create the report file", out, fs)};
   rs.io.report = fio::RecordWriter(rs.io.reportOwned.get(), out);
 
-  rs.io.plotOwned = fs.createNew("outplt");
+  const std::string plot = given ? given->plot : "outplt";
+  rs.io.plotOwned = fs.createNew(plot);
   if (!rs.io.plotOwned)
     throw StartupFailure{"File OUTPLT exists, or cannot be opened.  Exiting.",
-                         failureDetail("create the plot file", "outplt", fs)};
-  rs.io.plot = fio::RecordWriter(rs.io.plotOwned.get(), "outplt");
+                         failureDetail("create the plot file", plot, fs)};
+  rs.io.plot = fio::RecordWriter(rs.io.plotOwned.get(), plot);
 
   if (rs.files.ISRC == 2) rs.files.INP = 5;
   if (rs.files.INP != 5) {
-    con.write(fio::format("(' FILENAME FOR INPUT??   ')", {}));
-    con.flush();
-    const std::string in = readFileName(rs, "FILENAME FOR INPUT??");
+    if (!given) {
+      con.write(fio::format("(' FILENAME FOR INPUT??   ')", {}));
+      con.flush();
+    }
+    const std::string in = given ? given->reaction : readFileName(rs, "FILENAME FOR INPUT??");
     rs.io.rxnOwned = fs.openExisting(in);
     if (!rs.io.rxnOwned)
       throw StartupFailure{"Could not open file REXN.  Exiting.", failureDetail("open the reaction file", in, fs)};

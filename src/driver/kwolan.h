@@ -1,6 +1,8 @@
 #pragma once
 // The program: start-up dialog, files, the loop over reactions.
 #include <istream>
+#include <optional>
+#include <utility>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +18,15 @@ struct RunOptions {
   std::vector<std::string> libraryDirs;
   // Told of every table row and every search result, in order.
   RowObserver* observer = nullptr;
+  // The start-up questions answered already: the reaction file `reaction`,
+  // the report and the plot file under these names (the console shows
+  // neither question nor answer).
+  struct Startup {
+    std::string report, plot, reaction;
+  };
+  std::optional<Startup> startup;
+  // The database as read already (its name and text): not opened again.
+  std::optional<std::pair<std::string, std::string>> database;
 };
 
 // The library directories of this installation: $KWOLAN_LIB when set, then

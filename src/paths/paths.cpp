@@ -125,4 +125,40 @@ void givenPoint(PathParams& pp, double P, double T, bool water, bool& highPressu
   emit(st);
 }
 
+namespace {
+
+PathPoint pointOf(double P, double T, bool water) {
+  return {StatePoint::at(P, T), water && highPressureWater(P, PointUse::Table)};
+}
+
+}  // namespace
+
+std::vector<PathPoint> seriesPoints(SeriesOrder order, const std::vector<double>& P, const std::vector<double>& T,
+                                    bool water) {
+  std::vector<PathPoint> points;
+  points.reserve(P.size() * T.size());
+  if (order == SeriesOrder::Isobars) {
+    for (double p : P)
+      for (double t : T) points.push_back(pointOf(p, t, water));
+  } else {
+    for (double t : T)
+      for (double p : P) points.push_back(pointOf(p, t, water));
+  }
+  return points;
+}
+
+std::vector<PathPoint> saturationPoints(const std::vector<double>& T, const Notes& tr) {
+  std::vector<PathPoint> points;
+  points.reserve(T.size());
+  for (double t : T) points.push_back({StatePoint::at(PSAT(t, tr), t), false});
+  return points;
+}
+
+std::vector<PathPoint> givenPoints(const std::vector<std::pair<double, double>>& pairs, bool water) {
+  std::vector<PathPoint> points;
+  points.reserve(pairs.size());
+  for (const auto& [P, T] : pairs) points.push_back(pointOf(P, T, water));
+  return points;
+}
+
 }  // namespace kw

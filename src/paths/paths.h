@@ -1,6 +1,9 @@
 #pragma once
 // The pressure-temperature paths of the tables as generators of state
 // points: each call gives the next point of the path, or says it has ended.
+#include <utility>
+#include <vector>
+
 #include "core/notes.h"
 #include "core/state.h"
 
@@ -29,5 +32,29 @@ bool nextPathPoint(PathParams& pp, bool first, bool& highPressure, const Notes& 
 // A point given on its own (option 6): liquid water from the model of its
 // own pressure.
 void givenPoint(PathParams& pp, double P, double T, bool water, bool& highPressure);
+
+// A point of a path given by its values, and the water model it takes.
+struct PathPoint {
+  StatePoint at;
+  bool highPressureWater = false;  // liquid water from the high-pressure model
+};
+
+// Which series a table path runs through first.
+enum class SeriesOrder {
+  Isobars,     // each pressure, and along it each temperature
+  Isotherms,   // each temperature, and along it each pressure
+};
+
+// The points of the pressures P and temperatures T in `order`; with liquid
+// water (water), points at and above 10 kbar take it from the high-pressure
+// model.
+std::vector<PathPoint> seriesPoints(SeriesOrder order, const std::vector<double>& P, const std::vector<double>& T,
+                                    bool water);
+
+// The points of the liquid-vapour curve of water at the temperatures T.
+std::vector<PathPoint> saturationPoints(const std::vector<double>& T, const Notes& notes = {});
+
+// P-T pairs given one by one.
+std::vector<PathPoint> givenPoints(const std::vector<std::pair<double, double>>& pairs, bool water);
 
 }  // namespace kw

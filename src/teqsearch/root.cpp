@@ -18,12 +18,14 @@ double logFugacityTerm(const Reaction& r, double P, const EquilibriumQuery& q, c
 }  // namespace
 
 SearchResult equilibriumTemperature(const Reaction& r, double P, const EquilibriumQuery& q, EvalMemory& memory,
-                                    const Notes& notes, double toleranceK) {
+                                    const Notes& notes, double toleranceK, SearchListener* listener) {
   SearchResult res;
   res.TLO = q.TLO;
   res.THI = q.THI;
   memory.reaction.highPressureWater = r.hasWater() && highPressureWater(P, PointUse::Search);
-  memory.reaction.gas.XCO2 = q.xco2;
+  // the gas kind takes the gas pure; the plain kind leaves the fluid as it is
+  if (q.kind == SearchKind::Fluid) memory.reaction.gas.XCO2 = q.xco2;
+  if (q.kind == SearchKind::Gas) memory.reaction.gas.XCO2 = 1.0;
   const bool plain = q.kind == SearchKind::Plain;
   int trials = 0;
   // the difference of the target and ln K; Y and Z of the ends for messages
@@ -34,6 +36,8 @@ SearchResult equilibriumTemperature(const Reaction& r, double P, const Equilibri
     if (trials == 0) res.Y1 = Y, res.Z1 = Z;
     if (trials == 1) res.Y2 = Y, res.Z2 = Z;
     ++trials;
+    if (listener && plain) listener->trial(T, Y);
+    if (listener && !plain) listener->fluidTrial(T, Y, Z, Z - Y);
     return Z - Y;
   };
   const Root root = findRoot(difference, q.TLO, q.THI, toleranceK);

@@ -121,8 +121,10 @@ constexpr double kEquilibriumTolerance = 1e-6;
 // model. The result's outcome says why none was found (NotFinite with the
 // trial temperature, NotBracketed with the ends' values Y1, Y2 and, for the
 // gas kinds, Z1, Z2); lastT is where `memory` stands afterwards. `memory`
-// must hold the reaction's reference state (evaluateReference).
+// must hold the reaction's reference state (evaluateReference). `listener`
+// is told of every trial.
 SearchResult equilibriumTemperature(const Reaction& r, double P, const EquilibriumQuery& q, EvalMemory& memory,
-                                    const Notes& notes = {}, double toleranceK = kEquilibriumTolerance);
+                                    const Notes& notes = {}, double toleranceK = kEquilibriumTolerance,
+                                    SearchListener* listener = nullptr);
 
 }  // namespace kw

@@ -1,0 +1,52 @@
+#include "cli/outputs.h"
+
+#include <cerrno>
+
+#include "cli/database.h"
+#include "database/names.h"
+#include "fortio/fortio.h"
+
+namespace kw::cli {
+
+std::string fileLabel(const std::string& name) { return "\"" + db::escaped(name) + "\""; }
+
+NewOutput::NewOutput(FileSystem& fs, std::string name, std::string what, bool force)
+    : fs_(fs), name_(std::move(name)), temporary_(name_ + ".kwolan-part"), what_(std::move(what)), force_(force) {}
+
+NewOutput::~NewOutput() {
+  if (stream_ && !committed_) {
+    stream_.reset();
+    fs_.remove(temporary_);
+  }
+}
+
+void NewOutput::check() const {
+  if (!force_ && fs_.exists(name_))
+    throw CannotOpen("cannot create " + what_ + " " + fileLabel(name_) + ": it exists (--force replaces it)");
+}
+
+std::ostream& NewOutput::open() {
+  check();
+  stream_ = fs_.createNew(temporary_);
+  if (!stream_)
+    throw CannotOpen("cannot create " + what_ + " " + fileLabel(name_) + ": " + fs_.lastFailure().reason);
+  return *stream_;
+}
+
+void NewOutput::commit() {
+  errno = 0;
+  stream_->flush();
+  bool ok = static_cast<bool>(*stream_);
+  int why = errno;
+  if (auto* file = dynamic_cast<ClosableOutput*>(stream_.get())) {
+    errno = 0;
+    if (!file->close() && ok) ok = false, why = errno;
+  }
+  if (!ok) throw OutputError(db::escaped(name_) + ": " + fio::systemReason(why, "the write failed"));
+  if (!fs_.rename(temporary_, name_, force_))
+    throw OutputError(db::escaped(name_) + ": " + fs_.lastFailure().reason +
+                      (fs_.exists(name_) && !force_ ? " (--force replaces it)" : ""));
+  committed_ = true;
+}
+
+}  // namespace kw::cli

@@ -1,0 +1,111 @@
+#include "jobs/jobs.h"
+
+#include <optional>
+
+#include "report/report.h"
+
+namespace kw::jobs {
+
+void Sinks::reference(const Reaction& r, const EvalMemory& m, const Properties& p, const Notes& n) {
+  for (Sink* s : to_) s->reference(r, m, p, n);
+}
+void Sinks::point(const Reaction& r, const PointOutcome& o, PathOption path) {
+  for (Sink* s : to_) s->point(r, o, path);
+}
+void Sinks::searchStart(const Reaction& r, const SearchJob& j, const Notes& n) {
+  for (Sink* s : to_) s->searchStart(r, j, n);
+}
+void Sinks::pressure(double P) {
+  for (Sink* s : to_) s->pressure(P);
+}
+void Sinks::fluid(double x) {
+  for (Sink* s : to_) s->fluid(x);
+}
+void Sinks::trial(const SearchJob& j, double T, double lnK, double target) {
+  for (Sink* s : to_) s->trial(j, T, lnK, target);
+}
+void Sinks::search(const Reaction& r, const SearchJob& j, const SearchPointOutcome& o) {
+  for (Sink* s : to_) s->search(r, j, o);
+}
+
+void Sinks::end(const Reaction& r) {
+  for (Sink* s : to_) s->end(r);
+}
+
+namespace {
+
+void reference(const Reaction& r, EvalMemory& memory, Sink& sink, const Notes& tr) {
+  tr.enter("SUMREF");
+  const Properties p = evaluateReference(r, memory, tr);
+  sink.reference(r, memory, p, tr);
+  traceEvaluationEnd(tr, StatePoint::reference(), shownK(r, p), false);
+}
+
+// The trials of a search, told to the sink.
+struct Trials : SearchListener {
+  Trials(const SearchJob& job, Sink& sink) : job(job), sink(sink) {}
+  void trial(double T, double lnK) override { sink.trial(job, T, lnK, lnK); }
+  void fluidTrial(double T, double lnK, double target, double /*difference*/) override {
+    sink.trial(job, T, lnK, target);
+  }
+  const SearchJob& job;
+  Sink& sink;
+};
+
+void searchAt(const SearchJob& job, double P, double xco2, EvalMemory& memory, Sink& sink, const Notes& tr) {
+  const Reaction& r = job.reaction;
+  EquilibriumQuery q = job.query;
+  q.xco2 = xco2;
+  Trials trials(job, sink);
+  const SearchResult res = equilibriumTemperature(r, P, q, memory, tr, kEquilibriumTolerance, &trials);
+  // the properties at the result, or where the last trial left the memory
+  tr.enter("SUMREF");
+  const StatePoint at = StatePoint::at(P, res.outcome == SearchOutcome::Found ? res.T : res.lastT);
+  const Properties p = evaluate(r, at, EvalOptions{}, memory, tr);
+  const SearchPointOutcome o = searchOutcome(r, P, xco2, res, at, p);
+  sink.search(r, job, o);
+  traceEvaluationEnd(tr, at, o.K, false);
+}
+
+}  // namespace
+
+void run(const TableJob& job, Sink& sink, const Notes& tr) {
+  const Reaction& r = job.reaction;
+  EvalMemory memory(r);
+  reference(r, memory, sink, tr);
+  // the transition lines compare each point with the one before (the first
+  // with 25)
+  std::optional<double> previousTK;
+  if (job.path != PathOption::Points) previousTK = 25.0;
+  for (const PathPoint& pt : job.points) {
+    memory.reaction.highPressureWater = pt.highPressureWater;
+    tr.enter("SUMREF");
+    const Properties p = evaluate(r, pt.at, EvalOptions{job.path, true}, memory, tr);
+    const PointOutcome o = tableOutcome(r, pt.at, p, previousTK, tr);
+    sink.point(r, o, job.path);
+    traceEvaluationEnd(tr, pt.at, o.K, false);
+    if (previousTK) previousTK = pt.at.TK;
+  }
+  sink.end(r);
+}
+
+void run(const SearchJob& job, Sink& sink, const Notes& tr) {
+  const Reaction& r = job.reaction;
+  EvalMemory memory(r);
+  reference(r, memory, sink, tr);
+  sink.searchStart(r, job, tr);
+  for (double P : job.pressures) {
+    sink.pressure(P);
+    if (job.query.kind != SearchKind::Fluid) {
+      searchAt(job, P, job.query.xco2, memory, sink, tr);
+      continue;
+    }
+    for (double x : job.xco2) {
+      sink.fluid(x);
+      searchAt(job, P, x, memory, sink, tr);
+    }
+  }
+  sink.end(r);
+}
+
+}  // namespace kw::jobs
