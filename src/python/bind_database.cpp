@@ -13,6 +13,7 @@
 #include "cli/options.h"
 #include "database/dataset_catalog.h"
 #include "fortio/fortio.h"
+#include "database/names.h"
 #include "python/bindings.h"
 #include "python/database_path.h"
 
@@ -162,8 +163,8 @@ const db::Species& resolveSpecies(const Database& d, py::handle key) {
                          std::string(py::str(py::type::of(key).attr("__name__"))));
   const std::string name = key.cast<std::string>();
   try {
-    return cli::resolveSpecies(name, d.catalog);
-  } catch (const cli::UsageError& e) {
+    return *db::resolveName(d.catalog, name, db::WaterName::Steam);
+  } catch (const db::NameError& e) {
     invalid(e.what());
   }
 }
