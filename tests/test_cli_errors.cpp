@@ -239,6 +239,7 @@ TEST(Series, ValuesAreFirstPlusIStepWithTheLastIncludedAndDecimalsExact) {
       {"1000:1001:0.1", {1000, 1000.1, 1000.2, 1000.3, 1000.4, 1000.5, 1000.6, 1000.7, 1000.8, 1000.9, 1001}},
       {"0.05:0.25:0.05", {0.05, 0.1, 0.15, 0.2, 0.25}},
       {"400:800:300", {400, 700}},               // never past LAST
+      {"1,500:1500:500", {1, 500, 1000, 1500}},  // values and series
   };
   for (const auto& c : cases) EXPECT_EQ(kw::cli::parseValues(c.text, "--P"), c.values) << c.text;
   const auto x = kw::cli::parseValues("0.05:0.95:0.05", "--xco2");

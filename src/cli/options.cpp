@@ -85,18 +85,21 @@ std::vector<double> arithmetic(const std::vector<std::string_view>& parts, std::
 }  // namespace
 
 std::vector<double> parseValues(std::string_view text, std::string_view what, std::size_t maxCount) {
-  if (text.find(',') != std::string_view::npos) {
-    std::vector<double> v;
-    for (auto item : split(text, ',')) v.push_back(parseNumber(item, what));
+  std::vector<double> v;
+  for (auto item : split(text, ',')) {
+    const auto parts = split(item, ':');
+    if (parts.size() == 1) {
+      v.push_back(parseNumber(parts[0], what));
+    } else if (parts.size() == 3) {
+      const auto series = arithmetic(parts, item, what, maxCount);
+      v.insert(v.end(), series.begin(), series.end());
+    } else {
+      throw UsageError(std::string(what) + " " + quoted(item) + ": not FIRST:LAST:STEP, a value or a list");
+    }
     if (v.size() > maxCount)
-      throw UsageError(std::string(what) + ": more than " + std::to_string(maxCount) + " values");
-    return v;
+      throw UsageError(std::string(what) + " " + quoted(text) + ": more than " + std::to_string(maxCount) + " values");
   }
-  const auto parts = split(text, ':');
-  if (parts.size() == 1) return {parseNumber(parts[0], what)};
-  if (parts.size() != 3)
-    throw UsageError(std::string(what) + " " + quoted(text) + ": not FIRST:LAST:STEP, a value or a list");
-  return arithmetic(parts, text, what, maxCount);
+  return v;
 }
 
 std::pair<double, double> parseBracket(std::string_view text, std::string_view what) {

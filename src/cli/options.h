@@ -26,7 +26,7 @@ double parseNumber(std::string_view text, std::string_view what);
 // The values of a series option: "FIRST:LAST:STEP" (FIRST + i STEP up to
 // LAST, LAST itself when it lies within a millionth of a step; decimal
 // numbers give the decimal values, 0.15 and not 0.15000000000000002), one
-// value, or a list "a,b,c,..." of any values. The step must be positive and
+// value, or a list "a,b,c,..." of any values and series ("1,500:10000:500"). The step must be positive and
 // resolvable at the size of the values, the range not empty, and the values
 // at most `maxCount`. `what` names the option in messages.
 std::vector<double> parseValues(std::string_view text, std::string_view what, std::size_t maxCount = 100000);
