@@ -150,7 +150,7 @@ std::vector<PathPoint> seriesPoints(SeriesOrder order, const std::vector<double>
 std::vector<PathPoint> saturationPoints(const std::vector<double>& T, const Notes& tr) {
   std::vector<PathPoint> points;
   points.reserve(T.size());
-  for (double t : T) points.push_back({StatePoint::at(PSAT(t, tr), t), false});
+  for (double t : T) points.push_back({StatePoint::at(saturationPressure(t, tr), t), false});
   return points;
 }
 
