@@ -5,6 +5,8 @@ import pty
 import subprocess
 import sys
 
+import pytest
+
 SCRIPT = """
 import numpy as np, kwolan
 b = kwolan.Reaction("BRUCITE = PERICLASE + H2O")
@@ -14,7 +16,10 @@ print("teq", t.shape)
 
 
 def run(on_terminal):
-    main, tty = pty.openpty()
+    try:
+        main, tty = pty.openpty()
+    except OSError as e:  # a chroot or container without /dev/pts
+        pytest.skip(f"no pseudo-terminal: {e}")
     try:
         err = tty if on_terminal else subprocess.PIPE
         p = subprocess.run([sys.executable, "-c", SCRIPT], stdout=subprocess.PIPE, stderr=err, timeout=120)
