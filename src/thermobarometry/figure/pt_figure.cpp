@@ -199,6 +199,12 @@ std::string device(const std::string& path) {
 
 }  // namespace
 
+// Under the leak sanitizer: the memory that the font configuration library
+// and the loader of the plotting library's drivers keep until the process
+// ends is not this program's leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libltdl.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4 || (argc == 4 && std::string(argv[3]) != "--force")) {
     std::cerr << "usage: kwolan-pt-figure DATA FIGURE [--force] (run by kwolan pt -o)\n";
