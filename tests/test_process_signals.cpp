@@ -34,7 +34,8 @@ class Process : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("kwolan-process-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("kwolan-process-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::copy_file(kwtest::sourcePath("data/magic.dat"), dir_ / "magic.dat");

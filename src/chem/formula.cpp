@@ -166,10 +166,30 @@ std::string_view trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
+// Whether name[i..] can be read as element symbols at all, for each i: a
+// reading is only followed where it can be completed, so that the search
+// takes time in proportion to the readings it finds.
+std::vector<char> completable(std::string_view name) {
+  std::vector<char> ok(name.size() + 1, 0);
+  ok[name.size()] = 1;
+  for (std::size_t i = name.size(); i-- > 0;) {
+    const char c = name[i];
+    if (!isUpper(c)) {
+      ok[i] = ok[i + 1];
+      continue;
+    }
+    const bool two = i + 1 < name.size() && isUpper(name[i + 1]) &&
+                     isElement(std::string{c, static_cast<char>(name[i + 1] - 'A' + 'a')}) && ok[i + 2];
+    ok[i] = two || (isElement(std::string(1, c)) && ok[i + 1]);
+  }
+  return ok;
+}
+
 // Every way of reading the capitals of name[i..] as element symbols, each
 // appended to `prefix`; readings with a two-letter symbol first.
-void readings(std::string_view name, std::size_t i, std::string& prefix, std::vector<std::string>& out) {
-  if (out.size() > kMaxCombinations) return;
+void readings(std::string_view name, std::size_t i, const std::vector<char>& ok, std::string& prefix,
+              std::vector<std::string>& out) {
+  if (out.size() > kMaxCombinations || !ok[i]) return;
   if (i == name.size()) {
     out.push_back(prefix);
     return;
@@ -177,7 +197,7 @@ void readings(std::string_view name, std::size_t i, std::string& prefix, std::ve
   const char c = name[i];
   if (!isUpper(c)) {
     prefix += c;
-    readings(name, i + 1, prefix, out);
+    readings(name, i + 1, ok, prefix, out);
     prefix.pop_back();
     return;
   }
@@ -185,13 +205,13 @@ void readings(std::string_view name, std::size_t i, std::string& prefix, std::ve
     const std::string two{c, static_cast<char>(name[i + 1] - 'A' + 'a')};
     if (isElement(two)) {
       prefix += two;
-      readings(name, i + 2, prefix, out);
+      readings(name, i + 2, ok, prefix, out);
       prefix.resize(prefix.size() - 2);
     }
   }
   if (isElement(std::string(1, c))) {
     prefix += c;
-    readings(name, i + 1, prefix, out);
+    readings(name, i + 1, ok, prefix, out);
     prefix.pop_back();
   }
 }
@@ -254,7 +274,7 @@ std::vector<std::string> capitalReadings(std::string_view name) {
   }
   std::vector<std::string> all, out;
   std::string prefix;
-  readings(text, 0, prefix, all);
+  readings(text, 0, completable(text), prefix, all);
   for (const auto& f : all) {
     try {
       (void)parseFormula(f);

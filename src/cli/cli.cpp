@@ -62,13 +62,14 @@ int main(const std::vector<std::string>& args, Context& ctx) {
       if (c.name == name) return c.run(rest, ctx);
     throw UsageError("unknown subcommand \"" + name + "\"");
   } catch (const UsageError& e) {
-    ctx.err << "kwolan " << name << ": " << e.what() << " (try kwolan " << name << " --help)\n";
+    ctx.err << "kwolan " << fio::oneLine(name) << ": " << fio::oneLine(e.what()) << " (try kwolan " << fio::oneLine(name)
+            << " --help)\n";
     return 2;
   } catch (const CannotOpen& e) {
-    ctx.err << "kwolan " << name << ": " << e.what() << "\n";
+    ctx.err << "kwolan " << fio::oneLine(name) << ": " << fio::oneLine(e.what()) << "\n";
     return 1;
   } catch (const InputError& e) {
-    ctx.err << "kwolan " << name << ": " << e.what() << "\n";
+    ctx.err << "kwolan " << fio::oneLine(name) << ": " << fio::oneLine(e.what()) << "\n";
     return 2;
   } catch (const OutputError& e) {
     ctx.err << "kwolan " << name << ": " << e.what() << "\n";

@@ -252,10 +252,10 @@ int write(const Options& o, const std::vector<DatasetDiagram>& all, Outputs& fil
     }
     if (files.figure) files.figure->commit();
   } catch (const OutputError& e) {
-    err << "kwolan diagram: " << e.what() << "\n";
+    err << "kwolan diagram: " << fio::oneLine(e.what()) << "\n";
     return 4;
   } catch (const std::exception& e) {
-    err << "kwolan diagram: " << e.what() << "\n";
+    err << "kwolan diagram: " << fio::oneLine(e.what()) << "\n";
     return 1;
   }
   errno = 0;
@@ -283,7 +283,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   try {
     o = parseOptions(args);
   } catch (const OptionError& e) {
-    err << "kwolan diagram: " << e.what() << "\n";
+    err << "kwolan diagram: " << fio::oneLine(e.what()) << "\n";
     return 2;
   }
   if (o.help) {
@@ -326,7 +326,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   try {
     files = prepareOutputs(o, database);
   } catch (const OutputError& e) {
-    err << "kwolan diagram: " << e.what() << "\n";
+    err << "kwolan diagram: " << fio::oneLine(e.what()) << "\n";
     return 1;
   }
   std::vector<DatasetDiagram> all;

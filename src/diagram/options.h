@@ -8,13 +8,15 @@
 
 #include "diagram/contour.h"
 #include "diagram/output.h"
+#include "fortio/fortio.h"
 
 namespace kw::diagram {
 
-// A command line that cannot be used; the message is one line.
+// A command line that cannot be used; the message is one line (control
+// characters of the arguments escaped).
 class OptionError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit OptionError(const std::string& message) : std::runtime_error(fio::oneLine(message)) {}
 };
 
 struct Options {

@@ -59,6 +59,11 @@ namespace fio {
 // device"; `fallback` when the number is 0.
 std::string systemReason(int err, const char* fallback = "unknown error");
 
+// A text for a one-line message: line ends, tabs and other control
+// characters written as \n, \r, \t and \xNN, so that a name holding one
+// cannot split the message.
+std::string oneLine(std::string_view text);
+
 // The longest input line read (characters, line end excluded): far above any
 // record of the program (80 columns), low enough that no input can make a
 // line fill memory.

@@ -3,6 +3,7 @@
 #include "fortio/whole_lines.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -14,6 +15,28 @@ namespace kw::fio {
 std::string systemReason(int err, const char* fallback) {
   if (err == 0) return fallback;
   return std::error_code(err, std::generic_category()).message();
+}
+
+std::string oneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", u);
+      out += code;
+    }
+  }
+  return out;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // twice, every failed write told with its reason, the window bounded, the
 // figure the same from run to run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,7 +46,8 @@ class DiagramFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("kwolan-diagram-files-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("kwolan-diagram-files-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -157,3 +159,24 @@ TEST_F(DiagramFiles, PdfFiguresAreTheSameFromRunToRun) {
 
 }  // namespace
 }  // namespace kw::diagram
+
+// The seeds and findings of the diagram-options fuzz target, replayed with
+// its check.
+#include "../../fuzz/fuzz_diagram_options.h"
+#include "../../fuzz/fuzz_frontends.h"
+
+namespace {
+
+TEST(DiagramOptionsFuzzSeeds, KeepTheProperty) {
+  std::size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(KWOLAN_SOURCE_DIR "/fuzz/corpus/diagram_options")) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(kwfuzz::checkDiagramOptions(kwfuzz::words(s.str())), "") << e.path();
+    ++n;
+  }
+  EXPECT_GT(n, 0u);
+}
+
+}  // namespace

@@ -310,3 +310,24 @@ TEST(OutpltReader, ReadsTheFilesOfWholeKwolanRuns) {
 
 }  // namespace
 }  // namespace kw::plot
+
+// The seeds and findings of the plot-file fuzz target, replayed with its
+// check.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../../fuzz/fuzz_plotfile.h"
+
+TEST(PlotFileFuzzSeeds, KeepTheProperty) {
+  const std::filesystem::path dir = std::filesystem::path(KWOLAN_PLOT_GOLDEN).parent_path().parent_path() / "fuzz/corpus/plotfile";
+  std::size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(kwfuzz::checkPlotFile(s.str()), "") << e.path();
+    ++n;
+  }
+  EXPECT_GT(n, 0u);
+}
