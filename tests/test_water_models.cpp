@@ -18,9 +18,11 @@ int indexOf(const db::Catalog& c, const char* name) {
   return s ? s->index : 0;
 }
 
-Properties at(const Reaction& r, WaterModelKind kind, double P, double T) {
+// The reaction evaluated with the water model `kind` (which its record states).
+Properties at(Reaction r, WaterModelKind kind, double P, double T) {
+  r.waterModel = kind;
   EvalMemory mem(r);
-  mem.water = WaterMemory(kind);
+  EXPECT_EQ(mem.water.kind(), kind);
   evaluateReference(r, mem);
   return evaluateAt(r, P, T, mem);
 }

@@ -39,6 +39,12 @@ inline bool isGasKind(ModelKind k) {
 // calories, the later datasets in joules.
 enum class EnergyUnit : std::uint8_t { Calorie, Joule };
 
+// The water models a run can use.
+enum class WaterModelKind : std::uint8_t {
+  Default,  // the program's equation of state, and the high-pressure polynomial above 10 kbar
+  Iapws95,  // IAPWS-95 (Wagner and Pruss 2002) at every pressure
+};
+
 inline const char* energyUnitName(EnergyUnit u) { return u == EnergyUnit::Joule ? "J" : "CAL"; }
 
 }  // namespace kw

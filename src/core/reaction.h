@@ -45,6 +45,7 @@ struct Reaction {
   // Participants of a registered kind: their models, by position.
   Arr1<std::shared_ptr<const StandardStateModel>, MXPART> models;
   EnergyUnit unit = EnergyUnit::Calorie;  // of every energy of the reaction
+  WaterModelKind waterModel = WaterModelKind::Default;  // the water model it is evaluated with
 
   bool hasWater() const { return rxn.IWAT == 1; }
   int plainMinerals() const { return rxn.NMIN - trndat.NTR; }

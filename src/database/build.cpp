@@ -35,6 +35,7 @@ class Builder {
     r_.modes.ITEQ = q_.teq ? 1 : 0;
     r_.modes.MODEQ = static_cast<int>(q_.kind);
     r_.rxn.IP10 = q_.water && q_.highPressureWater ? 1 : 0;
+    r_.waterModel = q_.waterModel;
     ReactionBuilder b(r_, cat_.source());
     for (Kind kind : {Kind::Mineral, Kind::Aqueous, Kind::Gas, Kind::TransitionMineral})
       for (const db::Species& s : cat_.species())

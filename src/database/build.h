@@ -24,6 +24,7 @@ struct ReactionRequest {
   bool highPressureWater = false;          // the note of the high-pressure water model (IP10)
   bool teq = false;                        // a T(EQ) search rather than tables
   SearchKind kind = SearchKind::Plain;     // what the search solves for
+  WaterModelKind waterModel = WaterModelKind::Default;  // the water model of its evaluations
 };
 
 // The data of an aqueous species in the model's units, from the columns of

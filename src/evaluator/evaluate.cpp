@@ -103,6 +103,8 @@ Properties evaluate(const Reaction& r, const StatePoint& at, const EvalOptions& 
 
 Properties evaluateReference(const Reaction& r, EvalMemory& mem, const Notes& notes) {
   mem.reaction = ReactionMemory(r);
+  // the water model is the reaction's
+  if (mem.water.kind() != r.waterModel) mem.water = WaterMemory(r.waterModel);
   // The fugacity above 10 kbar may reuse its 10 kbar reference only along
   // one isotherm of this reaction, never one left by an earlier reaction.
   startReaction(mem.water);

@@ -35,7 +35,8 @@ Properties evaluate(const Reaction& r, const StatePoint& point, const EvalOption
                     const Notes& notes = {});
 
 // The reference point, 25 degrees C and 1 bar, that starts every reaction:
-// starts the reaction's memory afresh (the run-wide water memory stays).
+// starts the reaction's memory afresh (the run-wide water memory stays,
+// unless it is another water model's than the reaction's).
 Properties evaluateReference(const Reaction& r, EvalMemory& memory, const Notes& notes = {});
 
 // One point given on its own (as the pairs of path option 6): liquid water

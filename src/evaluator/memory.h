@@ -26,7 +26,7 @@ struct EvalMemory {
   ReactionMemory reaction;  // started afresh at each reaction's reference point
 
   EvalMemory() = default;
-  explicit EvalMemory(const Reaction& r) : reaction(r) {}
+  explicit EvalMemory(const Reaction& r) : water(r.waterModel), reaction(r) {}
 };
 
 }  // namespace kw

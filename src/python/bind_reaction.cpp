@@ -47,8 +47,12 @@ std::string equation(const std::vector<Participant>& parts, std::optional<double
 class PyReaction {
  public:
   PyReaction(py::handle species, std::optional<double> water, std::shared_ptr<Database> database,
-             std::optional<std::string> title)
+             std::optional<std::string> title, std::optional<std::string> waterModel = std::nullopt)
       : db_(database ? std::move(database) : defaultDatabase()), water_(water) {
+    if (waterModel && *waterModel == "iapws95")
+      waterModel_ = WaterModelKind::Iapws95;
+    else if (waterModel && *waterModel != "default")
+      invalid("water_model: \"default\" or \"iapws95\", not \"" + *waterModel + "\"");
     if (py::isinstance<py::str>(species)) {
       if (water_) invalid("an equation names its water itself (H2O): water= goes with a dict of species");
       fromEquation(species.cast<std::string>());
@@ -210,6 +214,7 @@ class PyReaction {
     q.waterCoef = water_.value_or(0.0);
     q.teq = teq;
     q.kind = kind;
+    q.waterModel = waterModel_;
     return buildReaction(db_->catalog, q);
   }
 
@@ -308,6 +313,7 @@ class PyReaction {
   std::shared_ptr<Database> db_;
   std::vector<Participant> parts_;
   std::optional<double> water_;
+  WaterModelKind waterModel_ = WaterModelKind::Default;  // the water model of its evaluations
   std::string title_;
   Reaction tables_;
   std::array<std::optional<Reaction>, 3> searches_;
@@ -329,7 +335,11 @@ name is a ValueError naming the closest ones. In the dict form coefficients
 are negative for reactants and water=COEF adds liquid water. Species come
 from db (a Database; the shipped magic.dat when None); dataset= is the same
 argument. A reaction that does not conserve its elements and charge warns
-with kwolan.BalanceWarning (see balance()).
+with kwolan.BalanceWarning (see balance()). water_model="iapws95" evaluates
+liquid water, steam's fugacity and the dielectric constant of the aqueous
+species with IAPWS-95 (Wagner and Pruss 2002) at every pressure, on the
+default model's reference state at 25 C and 1 bar (None or "default": the
+program's own equation of state).
 
 Example:
     >>> r = kwolan.Reaction("KYANITE = SILLIMANITE")
@@ -337,12 +347,13 @@ Example:
     -248.9
 )")
       .def(py::init([](py::object species, std::optional<double> water, std::shared_ptr<Database> db,
-                       std::shared_ptr<Database> dataset, std::optional<std::string> title) {
+                       std::shared_ptr<Database> dataset, std::optional<std::string> title,
+                       std::optional<std::string> waterModel) {
              if (db && dataset && db != dataset) invalid("db and dataset name the same argument: give one");
-             return PyReaction(species, water, db ? db : dataset, title);
+             return PyReaction(species, water, db ? db : dataset, title, waterModel);
            }),
            py::arg("species"), py::kw_only(), py::arg("water") = py::none(), py::arg("db") = py::none(),
-           py::arg("dataset") = py::none(), py::arg("title") = py::none())
+           py::arg("dataset") = py::none(), py::arg("title") = py::none(), py::arg("water_model") = py::none())
       .def("properties", &PyReaction::properties, py::arg("T"), py::arg("P"), py::kw_only(), py::arg("threads") = 1,
            py::arg("progress") = false, py::arg("units") = py::none(),
            R"(The reaction's properties at T (deg C) and P (bar), broadcast as numpy does.

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/model_kind.h"
 #include "core/properties.h"
 #include "water/iapws95.h"
 
@@ -58,12 +59,6 @@ struct SeedWaterState {
 struct Iapws95WaterState {
   Iapws95Memory density;
   EpsRec epsrec;
-};
-
-// The water models a run can use.
-enum class WaterModelKind {
-  Default,  // the equation of state of the program, and the high-pressure polynomial above 10 kbar
-  Iapws95,  // IAPWS-95 (Wagner and Pruss 2002) at every pressure
 };
 
 struct WaterMemory {

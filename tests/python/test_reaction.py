@@ -228,3 +228,16 @@ def test_properties_errors(kyanite, kwargs, text):
 def test_teq_errors(reaction, kwargs, text, request):
     with pytest.raises(ValueError, match=text):
         request.getfixturevalue(reaction).teq(**kwargs)
+
+
+def test_water_model_iapws95_shares_the_reference_and_gives_dense_water():
+    seed = kwolan.Reaction("BRUCITE = PERICLASE + H2O")
+    iapws = kwolan.Reaction("BRUCITE = PERICLASE + H2O", water_model="iapws95")
+    a = seed.properties(T=[25, 25], P=[1, 10000])
+    b = iapws.properties(T=[25, 25], P=[1, 10000])
+    assert b["dG"][0] == pytest.approx(a["dG"][0], abs=1e-6)
+    assert b["dH"][0] == pytest.approx(a["dH"][0], abs=1e-6)
+    # water's volume at 10 kbar: 14.55 cm3/mol under IAPWS-95, 14.95 under the default model
+    assert b["dV"][1] - a["dV"][1] == pytest.approx(14.55 - 14.95, abs=0.02)
+    with pytest.raises(ValueError, match="water_model"):
+        kwolan.Reaction("BRUCITE = PERICLASE + H2O", water_model="steam")
