@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database/build.h"
+#include "cli_helper.h"
 #include "evaluator/evaluate.h"
 
 namespace kw {
@@ -75,6 +76,40 @@ TEST(WaterModels, DenseWaterAt10KilobarsUnderIapws95) {
   EXPECT_NEAR(at(r, WaterModelKind::Default, 10000.0, 25.0).dV, 14.95, 0.01);
   // above 10 kbar IAPWS-95 goes on, denser still
   EXPECT_LT(at(r, WaterModelKind::Iapws95, 20000.0, 25.0).dV, iapws.dV);
+}
+
+}  // namespace
+}  // namespace kw
+
+namespace kw {
+namespace {
+
+// The dV column of a one-line CSV table of kwolan table.
+double csvVolume(const std::string& csv) {
+  const std::string row = csv.substr(csv.find('\n') + 1);
+  std::size_t at = 0;
+  for (int i = 0; i < 7; ++i) at = row.find(',', at) + 1;
+  return std::stod(row.substr(at));
+}
+
+TEST(WaterModels, CommandLineChoosesTheModel) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  const std::vector<std::string> table = {"table", "BRUCITE = PERICLASE + H2O", "--isobars", "10000", "--T", "25", "--csv", "-"};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = table;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return kwtest::runCli(args, fs);
+  };
+  const auto seed = with({});
+  const auto iapws = with({"--water", "iapws95"});
+  ASSERT_EQ(seed.status, 0) << seed.err;
+  ASSERT_EQ(iapws.status, 0) << iapws.err;
+  // water's volume at 10 kbar: 14.55 cm3/mol under IAPWS-95, 14.95 under the default model
+  EXPECT_NEAR(csvVolume(iapws.out) - csvVolume(seed.out), 14.55 - 14.95, 0.02);
+  EXPECT_EQ(with({"--water", "default"}).out, seed.out);
+  const auto bad = with({"--water", "steam"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--water takes \"default\" or \"iapws95\", not \"steam\""), std::string::npos) << bad.err;
 }
 
 }  // namespace

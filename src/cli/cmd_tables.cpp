@@ -21,8 +21,15 @@ constexpr int kSteam = 1301, kCarbonDioxide = 1305;
 
 // The options that table and teq share.
 struct Common {
-  std::optional<std::string> equation, title, database;
+  std::optional<std::string> equation, title, database, water;
   OutputArgs out;
+
+  // --water: the water model of the reaction.
+  WaterModelKind waterModel() const {
+    if (!water || *water == "default") return WaterModelKind::Default;
+    if (*water == "iapws95") return WaterModelKind::Iapws95;
+    throw UsageError("--water takes \"default\" or \"iapws95\", not \"" + db::escaped(*water) + "\"");
+  }
 
   // Takes `arg` (and its value) when it is one of these; UsageError for an
   // unknown option or a second equation.
@@ -33,7 +40,7 @@ struct Common {
       return true;
     };
     if (value("--title", title) || value("--report", out.report) || value("--plot", out.plot) ||
-        value("--csv", out.csv) || value("--database", database))
+        value("--csv", out.csv) || value("--database", database) || value("--water", water))
       return;
     if (arg == "--quiet" || arg == "-q") return void(out.quiet = true);
     if (arg == "--force") return void(out.force = true);
@@ -97,6 +104,13 @@ Reaction reactionOf(const Equation& eq, const std::string& title, double maxP, b
   } catch (const InputError& e) {
     throw UsageError(e.what());
   }
+}
+
+// The reaction with the water model; IAPWS-95 is one model at every
+// pressure, with no high-pressure note.
+void withWaterModel(Reaction& r, WaterModelKind water) {
+  r.waterModel = water;
+  if (water == WaterModelKind::Iapws95) r.rxn.IP10 = 0;
 }
 
 Limits limitsOf(const Equation& eq) {
@@ -241,6 +255,7 @@ int tableCommand(Arguments& args, Context& ctx) {
   }
   if (!c.equation) throw UsageError("no equation given (e.g. \"KYANITE = SILLIMANITE\")");
   const std::string title = checkedTitle(c.title.value_or(*c.equation));
+  const WaterModelKind water = c.waterModel();
   const TablePlan plan = planOf(pathArgs);
   c.out.trace = debugTitle(title);
   checkOutputs(c.out, ctx, plan.maxP, plan.maxT);
@@ -250,6 +265,7 @@ int tableCommand(Arguments& args, Context& ctx) {
   warnBalance(eq, ctx);
   jobs::TableJob job{reactionOf(eq, title, plan.maxP, false, SearchKind::Plain, d.catalog), plan.option,
                      pointsOf(plan, eq.water)};
+  withWaterModel(job.reaction, water);
   return runTable(job, limitsOf(eq), c.out, ctx);
 }
 
@@ -328,6 +344,7 @@ int teqCommand(Arguments& args, Context& ctx) {
   checkCounts(eq);
   warnBalance(eq, ctx);
   job.reaction = reactionOf(eq, title, maxP, true, job.query.kind, d.catalog);
+  withWaterModel(job.reaction, c.waterModel());
   return runSearch(job, limitsOf(eq), c.out, ctx);
 }
 

@@ -50,6 +50,9 @@ constexpr std::string_view kTable =
     "                 fugacity coefficients, and a note where the report skips a row;\n"
     "                 with --report or --plot those files are written as well\n"
     "  --quiet        no console text\n"
+    "  --water MODEL  the water model: default (the program's equation of state, a\n"
+    "                 polynomial above 10000 bars) or iapws95 (IAPWS-95 at every\n"
+    "                 pressure; water's G, H, S at 25 C and 1 bar are the default's)\n"
     "\n"
     "With liquid water above 10000 bars the high-pressure note is asked for. The\n"
     "reaction is checked for balance (a warning on standard error; the run goes on).\n"
@@ -72,7 +75,7 @@ constexpr std::string_view kTeq =
     "                 reaction needs CARBON DIOXIDE and STEAM (coefficient 0 when it\n"
     "                 does not react), not liquid H2O\n"
     "  --echo         the search echo on the console\n"
-    "  --title, --report, --plot, --csv, --quiet as for kwolan table; the CSV has\n"
+    "  --title, --report, --plot, --csv, --quiet, --water as for kwolan table; the CSV has\n"
     "  P_bar, (XCO2,) TEQ_C and the properties at T(EQ), and a note where no T(EQ) lies\n"
     "  between LOW and HIGH.\n";
 
