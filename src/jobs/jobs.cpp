@@ -52,10 +52,12 @@ struct Trials : SearchListener {
   Sink& sink;
 };
 
-void searchAt(const SearchJob& job, double P, double xco2, EvalMemory& memory, Sink& sink, const Notes& tr) {
+void searchAt(const SearchJob& job, double P, double xco2, const EvalMemory& start, EvalMemory& memory, Sink& sink,
+              const Notes& tr) {
   const Reaction& r = job.reaction;
   EquilibriumQuery q = job.query;
   q.xco2 = xco2;
+  memory = start;
   Trials trials(job, sink);
   const SearchResult res = equilibriumTemperature(r, P, q, memory, tr, kEquilibriumTolerance, &trials);
   // the properties at the result, or where the last trial left the memory
@@ -94,15 +96,18 @@ void run(const SearchJob& job, Sink& sink, const Notes& tr) {
   EvalMemory memory(r);
   reference(r, memory, sink, tr);
   sink.searchStart(r, job, tr);
+  // every search starts from the memory of the reference point: its result
+  // does not depend on the searches before it
+  const EvalMemory start = memory;
   for (double P : job.pressures) {
     sink.pressure(P);
     if (job.query.kind != SearchKind::Fluid) {
-      searchAt(job, P, job.query.xco2, memory, sink, tr);
+      searchAt(job, P, job.query.xco2, start, memory, sink, tr);
       continue;
     }
     for (double x : job.xco2) {
       sink.fluid(x);
-      searchAt(job, P, x, memory, sink, tr);
+      searchAt(job, P, x, start, memory, sink, tr);
     }
   }
   sink.end(r);

@@ -391,7 +391,7 @@ threads and progress as for properties.
 Example:
     >>> b = kwolan.Reaction("BRUCITE = PERICLASE + H2O")
     >>> [round(float(t), 1) for t in b.teq(P=[1, 1000], T_range=(100, 1200))]
-    [276.4, 617.0]
+    [276.6, 616.8]
 )")
       .def("balance", &PyReaction::balance,
            R"(What the reaction leaves over: {element: excess, 'charge': excess}; {} when balanced.

@@ -16,7 +16,7 @@
 #include "core/single.h"
 #include "evaluator/evaluate.h"
 #include "outcome/outcome.h"
-#include "teqsearch/search.h"
+#include "teqsearch/root.h"
 
 namespace kw::python {
 
@@ -288,17 +288,14 @@ std::vector<double> searchPoints(const Reaction& r, const SearchSpec& wanted, co
     evaluateReference(r, memory, sink);
     list.notes.clear();
     const auto search = [&](std::size_t i, const Notes& to) {
-      // above 10 kbar liquid water comes from the high-pressure model, as in
-      // the program's series
-      memory.reaction.highPressureWater = r.hasWater() && highPressureWater(P[i], PointUse::Search);
-      return wanted.kind == SearchKind::Plain
-                 ? searchPlain(r, P[i], wanted.TLO, wanted.THI, lnK[i], memory, to)
-                 : searchGas(r, P[i], wanted.PFRAC, xco2[i], wanted.TLO, wanted.THI, lnK[i], memory, to);
+      const EquilibriumQuery q{wanted.kind, lnK[i], wanted.PFRAC, xco2[i], wanted.TLO, wanted.THI};
+      return equilibriumTemperature(r, P[i], q, memory, to);
     };
-    std::size_t from = begin == 0 ? 0 : begin - 1;
-    while (from > 0 && (r.hasWater() || r.hasSteam()) && P[from] > kHighPressure) --from;
-    for (std::size_t j = from; j < begin; ++j) search(j, Notes{});
+    // every search starts from the memory of the reference point, so that
+    // its result does not depend on the searches before it (nor on the parts)
+    const EvalMemory start = memory;
     for (std::size_t i = begin; i < end; ++i) {
+      memory = start;
       const SearchResult s = search(i, sink);
       keepNotes(r, list, i, parts[part]);
       if (s.outcome == SearchOutcome::Found)

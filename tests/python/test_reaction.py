@@ -145,7 +145,11 @@ def test_reactions_evaluate_at_once_on_python_threads(kyanite, brucite):
 
 def test_teq_of_the_three_kinds(brucite, calcite):
     t = brucite.teq(P=[1, 1000, 10000], T_range=(100, 1200))
-    assert [fortran_f(x, 1) for x in t] == ["276.4", "617.0", "861.9"]
+    # to a millionth of a kelvin: where ln K changes sign
+    assert [fortran_f(x, 1) for x in t] == ["276.6", "616.8", "861.9"]
+    for P, teq in zip([1, 1000, 10000], t):
+        below, above = brucite.properties(T=[teq - 1e-6, teq + 1e-6], P=P)["lnK"]
+        assert below * above < 0
     grid = calcite.teq(P=[[1000], [2000]], xco2=[0.1, 0.9], T_range=(400, 1000))
     assert [[fortran_f(x, 0) for x in row] for row in grid] == [["534.", "668."], ["595.", "746."]]
     one_gas = kwolan.Reaction({"CALCITE": -1, "LIME": 1, 1305: 1})
