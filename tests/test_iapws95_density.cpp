@@ -137,12 +137,35 @@ TEST(Iapws95Density, ConvergesAtTheCriticalPoint) {
   }
 }
 
-// Pressures or temperatures that are not positive numbers give a result
-// flagged as not converged, at once.
+// Far outside the formulation's range (200-5000 K, 1e-8 bar to 1 Mbar) a
+// search either converges to a true root, with finite properties, or says
+// it did not.
+TEST(Iapws95Density, ReturnsATrueRootOrSaysSoFarOutsideItsRange) {
+  int converged = 0, points = 0;
+  for (double lt = std::log10(200.0); lt <= std::log10(5000.0); lt += 0.02) {
+    for (double lp = -8.0; lp <= 6.0; lp += 0.1) {
+      const double T = std::pow(10.0, lt), P = std::pow(10.0, lp);
+      Iapws95Memory m;
+      const Iapws95State s = iapws95AtPT(P, T, m);
+      ++points;
+      if (!s.converged) continue;
+      ++converged;
+      ASSERT_GT(s.kappaT, 0.0) << P << " bar, " << T << " K";
+      ASSERT_NEAR(s.P, P, 1e-9 * (P + 1.0 / s.kappaT)) << P << " bar, " << T << " K";
+      ASSERT_TRUE(std::isfinite(s.G) && std::isfinite(s.S) && std::isfinite(s.Cp) && std::isfinite(s.speedOfSound));
+    }
+  }
+  // (all but a few states of ice far below the melting curve)
+  EXPECT_GT(converged, 0.99 * points);
+}
+
+// Pressures that are not positive numbers, and temperatures below 200 K,
+// give a result flagged as not converged, at once.
 TEST(Iapws95Density, RefusesStatesThatAreNotPhysical) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const double states[][2] = {{0.0, 300.0}, {-1.0, 300.0}, {nan, 300.0}, {1.0, 0.0}, {1.0, -5.0}, {1.0, nan}, {inf, 300.0}};
+  const double states[][2] = {{0.0, 300.0}, {-1.0, 300.0}, {nan, 300.0}, {1.0, 0.0},
+                              {1.0, -5.0},  {1.0, nan},    {inf, 300.0}, {1.0, 150.0}};
   for (const auto& ps : states) {
     Iapws95Memory m;
     const Iapws95State s = iapws95AtPT(ps[0], ps[1], m);

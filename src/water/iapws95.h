@@ -87,7 +87,8 @@ struct Iapws95Density {
 // above 0.95 rho'(T) and the vapour root at or below 1.05 rho''(T) (auxiliary
 // equations), each on the branch where dp/drho > 0; Stable returns the root
 // of lower Gibbs energy where both exist. A requested phase that has no root
-// returns converged = false. Never more than a fixed number of iterations.
+// returns converged = false, as do P <= 0 and T below 200 K. Never more than
+// a fixed number of iterations.
 Iapws95Density iapws95Density(double P, double T, Iapws95Root root, Iapws95Memory& memory);
 
 // The stable phase at P bars and T kelvin.

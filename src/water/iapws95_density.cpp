@@ -30,6 +30,9 @@ constexpr double kSaturationWindow = 1e-3;
 // Above this temperature (K) the two branches lie close together and every
 // search is bracketed.
 constexpr double kNearCritical = 640.0;
+// Below this temperature (K), far under the melting curve's lowest point
+// (251.165 K), the formulation is not used.
+constexpr double kLowestTemperature = 200.0;
 
 struct PressureAt {
   double p;       // bar
@@ -69,6 +72,7 @@ Root refine(const Isotherm& iso, double P, double a, double b, double start) {
   for (int it = 1; it <= kMaxIterations; ++it) {
     r.iterations = it;
     const PressureAt pa = iso.at(x);
+    if (!(std::isfinite(pa.p) && std::isfinite(pa.dpdrho))) break;
     const double f = pa.p - P;
     if (f == 0.0) {
       r.rho = x;
@@ -85,8 +89,10 @@ Root refine(const Isotherm& iso, double P, double a, double b, double start) {
     }
     lastF = std::abs(f);
     if (std::abs(next - x) <= kTolerance * x || b - a <= kTolerance * x) {
+      // A bracket that closed on a jump of p (where the equation is used
+      // far outside its range) is no root.
       r.rho = next;
-      r.converged = true;
+      r.converged = pa.dpdrho > 0 && std::abs(f) <= 1e-9 * (P + x * pa.dpdrho);
       return r;
     }
     x = next;
@@ -231,7 +237,7 @@ Iapws95Density densityOn(const Isotherm& iso, double P, Iapws95Root root, Iapws9
   return d;
 }
 
-bool physicalInput(double P, double T) { return P > 0 && T > 0 && std::isfinite(P) && std::isfinite(T); }
+bool physicalInput(double P, double T) { return P > 0 && T >= kLowestTemperature && std::isfinite(P) && std::isfinite(T); }
 
 }  // namespace
 
