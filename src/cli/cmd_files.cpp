@@ -109,17 +109,21 @@ int runCommand(Arguments& args, Context& ctx) {
 }
 
 int speciesCommand(Arguments& args, Context& ctx) {
-  std::optional<std::string> text, database;
+  std::optional<std::string> text;
+  DataChoice data;
   while (!args.done()) {
     const std::string arg = args.take();
     if (Arguments::is(arg, "--database"))
-      setOnce(database, args.value(arg, "--database"), "--database");
+      setOnce(data.database, args.value(arg, "--database"), "--database");
+    else if (Arguments::is(arg, "--dataset"))
+      setOnce(data.dataset, args.value(arg, "--dataset"), "--dataset");
     else if (arg.size() > 1 && arg[0] == '-')
       throw UsageError("unknown option \"" + db::escaped(arg) + "\"");
     else
       setOnce(text, arg, "TEXT");
   }
-  const Database d = findDatabase(ctx.fs, ctx.options, database);
+  checkDataChoice(data);
+  const Database d = findData(ctx.fs, ctx.options, data);
   const db::Catalog& catalog = d.catalog;
   const auto found = catalog.search(text.value_or(""));
   ctx.out << "database: " << catalog.source() << "\n";

@@ -21,12 +21,15 @@ constexpr int kSteam = 1301, kCarbonDioxide = 1305;
 
 // The options that table and teq share.
 struct Common {
-  std::optional<std::string> equation, title, database, water;
+  std::optional<std::string> equation, title, units;
+  DataChoice data;
   OutputArgs out;
 
   // --water: the water model of the reaction.
+  // (a dataset's H2O is its own end-member: --water chooses it there)
   WaterModelKind waterModel() const {
-    if (!water || *water == "default") return WaterModelKind::Default;
+    const auto& water = data.water;
+    if (data.isDataset() || !water || *water == "default") return WaterModelKind::Default;
     if (*water == "iapws95") return WaterModelKind::Iapws95;
     throw UsageError("--water takes \"default\" or \"iapws95\", not \"" + db::escaped(*water) + "\"");
   }
@@ -40,7 +43,8 @@ struct Common {
       return true;
     };
     if (value("--title", title) || value("--report", out.report) || value("--plot", out.plot) ||
-        value("--csv", out.csv) || value("--database", database) || value("--water", water))
+        value("--csv", out.csv) || value("--database", data.database) || value("--dataset", data.dataset) ||
+        value("--water", data.water) || value("--units", units))
       return;
     if (arg == "--quiet" || arg == "-q") return void(out.quiet = true);
     if (arg == "--force") return void(out.force = true);
@@ -51,6 +55,23 @@ struct Common {
     equation = arg;
   }
 };
+
+// The data, and what they change in the outputs: a dataset's results are the
+// CSV table (standard output when no file is named; the report and plot
+// file are laid out for the shipped database), its energies in joules
+// unless --units says otherwise.
+void applyData(Common& c) {
+  checkDataChoice(c.data);
+  if (c.units && *c.units != "cal" && *c.units != "J")
+    throw UsageError("--units: cal or J, not \"" + db::escaped(*c.units) + "\"");
+  c.out.units = c.units ? (*c.units == "J" ? EnergyUnit::Joule : EnergyUnit::Calorie) : c.data.unit();
+  if (!c.data.isDataset()) return;
+  if (c.out.report || c.out.plot)
+    throw UsageError(std::string(c.out.report ? "--report" : "--plot") +
+                     ": the report and plot file are laid out for the shipped database; with --dataset " +
+                     *c.data.dataset + " the results are the CSV table (--csv FILE, or standard output)");
+  if (!c.out.csv) c.out.csv = "-";
+}
 
 // The title of a reaction: at most 80 columns. UsageError for a title the
 // dialog would take as its end ("STOP" and blanks to column 8).
@@ -258,8 +279,9 @@ int tableCommand(Arguments& args, Context& ctx) {
   const WaterModelKind water = c.waterModel();
   const TablePlan plan = planOf(pathArgs);
   c.out.trace = debugTitle(title);
+  applyData(c);
   checkOutputs(c.out, ctx, plan.maxP, plan.maxT);
-  const Database d = findDatabase(ctx.fs, ctx.options, c.database);
+  const Database d = findData(ctx.fs, ctx.options, c.data);
   const Equation eq = parseEquation(*c.equation, d.catalog);
   checkCounts(eq);
   warnBalance(eq, ctx);
@@ -291,8 +313,9 @@ SearchKind searchKind(Equation& eq, bool pfrac, bool xco2, const db::Catalog& ca
     }
     return SearchKind::Fluid;
   }
+  // (a dataset's fluids are pure at P already)
   for (const auto& p : eq.participants)
-    if (!p.water() && p.species->kind == db::Kind::Gas)
+    if (!p.water() && p.species->kind == db::Kind::Gas && !p.species->model)
       ctx.err << "kwolan: warning: " << p.species->name << " is a gas and neither --pfrac nor --xco2 is given: "
               << "T(EQ) is where ln K with the gas in its standard state (fugacity 1 bar) meets --lnK; "
               << "--pfrac 1 puts the gas at the total pressure\n";
@@ -328,6 +351,13 @@ int teqCommand(Arguments& args, Context& ctx) {
     job.query.pfrac = parseNumber(*pfrac, "--pfrac");
     if (!(job.query.pfrac > 0)) throw UsageError("--pfrac must be above 0");
   }
+  applyData(c);
+  if (pfrac && c.data.isDataset())
+    throw UsageError("--pfrac: a dataset's fluids are pure at the total pressure; the gas at a fraction of it "
+                     "is the shipped database's");
+  if (xco2 && c.data.isDataset())
+    throw UsageError("--xco2: the CO2-H2O mixture is not available on dataset " + *c.data.dataset +
+                     " (its fluids are pure; the mixture is the shipped database's)");
   if (xco2) {
     job.xco2 = parseValues(*xco2, "--xco2", kMaxSearches);
     for (double x : job.xco2)
@@ -338,7 +368,7 @@ int teqCommand(Arguments& args, Context& ctx) {
   const double maxP = highest(job.pressures);
   c.out.trace = debugTitle(title);
   checkOutputs(c.out, ctx, maxP, hi);
-  const Database d = findDatabase(ctx.fs, ctx.options, c.database);
+  const Database d = findData(ctx.fs, ctx.options, c.data);
   Equation eq = parseEquation(*c.equation, d.catalog);
   job.query.kind = searchKind(eq, pfrac.has_value(), xco2.has_value(), d.catalog, ctx);
   checkCounts(eq);

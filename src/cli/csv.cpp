@@ -23,13 +23,16 @@ void add(std::string& line, double v) {
 }  // namespace
 
 CsvTable::CsvTable(const Reaction& r, std::vector<std::pair<std::string, double>> limits, bool search, bool xco2,
-                   std::ostream& out)
+                   std::ostream& out, EnergyUnit units)
     : out_(out),
       search_(search),
       xco2_(xco2),
       logK_(r.rxn.NAQ > 0),
       water_(r.hasWater() && r.rxn.NGAS == 0 && !search),
-      limits_(std::move(limits)) {
+      limits_(std::move(limits)),
+      unit_(units == EnergyUnit::Joule ? "J" : "cal") {
+  constexpr double kJoulesPerCalorie = 4.184;
+  if (units != r.unit) scale_ = units == EnergyUnit::Joule ? kJoulesPerCalorie : 1 / kJoulesPerCalorie;
   for (int K = 1; K <= r.rxn.NGAS; ++K) gases_.push_back(columnName(participantName(r, r.rxn.NLAQ + K)));
 }
 
@@ -46,7 +49,7 @@ std::size_t CsvTable::propertyColumns() const { return 6 + (water_ ? 1 : 0) + ga
 
 void CsvTable::header() {
   std::string line = search_ ? (xco2_ ? "P_bar,XCO2,TEQ_C" : "P_bar,TEQ_C") : "P_bar,T_C";
-  line += ",dCp_cal_per_K,dH_cal,dS_cal_per_K,dG_cal,";
+  line += ",dCp_" + unit_ + "_per_K,dH_" + unit_ + ",dS_" + unit_ + "_per_K,dG_" + unit_ + ",";
   line += logK_ ? "logK" : "lnK";
   line += ",dV_cm3";
   if (water_) line += ",fH2O_bar";
@@ -55,7 +58,8 @@ void CsvTable::header() {
 }
 
 void CsvTable::properties(std::string& line, const Properties& p, bool waterColumn) const {
-  for (double v : {p.dCp, p.dH, p.dS, p.dG, logK_ ? logK(p.lnK) : p.lnK, p.dV}) add(line, v);
+  for (double v : {p.dCp * scale_, p.dH * scale_, p.dS * scale_, p.dG * scale_, logK_ ? logK(p.lnK) : p.lnK, p.dV})
+    add(line, v);
   if (waterColumn) add(line, p.waterFugacity);
   for (std::size_t k = 1; k <= gases_.size(); ++k) add(line, p.FUGC(static_cast<int>(k)));
 }

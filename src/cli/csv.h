@@ -16,8 +16,10 @@ class CsvTable : public jobs::Sink {
  public:
   // `limits`: the participants whose data hold up to a temperature (K);
   // `search`: the rows are T(EQ) results; `xco2`: with an XCO2 column.
+  // `units`: of the energy columns (the header names them), converted from
+  // the reaction's.
   CsvTable(const Reaction& r, std::vector<std::pair<std::string, double>> limits, bool search, bool xco2,
-           std::ostream& out);
+           std::ostream& out, EnergyUnit units = EnergyUnit::Calorie);
   void header();
   void point(const Reaction& r, const PointOutcome& o, PathOption path) override;
   void search(const Reaction& r, const jobs::SearchJob& job, const SearchPointOutcome& o) override;
@@ -35,6 +37,8 @@ class CsvTable : public jobs::Sink {
   bool water_;                     // a column of the water fugacity (tables with water, no gases)
   std::vector<std::string> gases_; // fugacity-coefficient columns, in the order of the report
   std::vector<std::pair<std::string, double>> limits_;
+  std::string unit_;     // "cal" or "J"
+  double scale_ = 1.0;   // from the reaction's energies to unit_
 };
 
 }  // namespace kw::cli

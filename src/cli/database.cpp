@@ -1,7 +1,10 @@
 #include "cli/database.h"
 
+#include <algorithm>
 #include <sstream>
 
+#include "cli/options.h"
+#include "database/dataset_catalog.h"
 #include "database/names.h"
 
 namespace kw::cli {
@@ -36,6 +39,36 @@ Database findDatabase(FileSystem& fs, const RunOptions& options, const std::opti
       throw CannotOpen("cannot open the database (tried " + tried +
                        "); set KWOLAN_LIB to the directory that holds magic.dat, or give --database FILE");
     name = options.libraryDirs[i] + "/magic.dat";
+  }
+}
+
+void checkDataChoice(const DataChoice& c) {
+  if (!c.isDataset()) return;  // --water: the run's water model
+  const auto names = datasets::datasetNames();
+  if (std::find(names.begin(), names.end(), *c.dataset) == names.end()) {
+    std::string known = "helgeson";
+    for (const auto& n : names) known += ", " + n;
+    throw UsageError("--dataset: unknown dataset \"" + db::escaped(*c.dataset) + "\" (known: " + known + ")");
+  }
+  if (c.database) throw UsageError("--database names the shipped layout's file: it does not go with --dataset " + *c.dataset);
+  if (c.water && *c.water != "default" && *c.water != "iapws95" && *c.water != "ps94" && *c.water != "seed")
+    throw UsageError("--water with --dataset: iapws95, ps94 or seed, not \"" + db::escaped(*c.water) + "\"");
+}
+
+Database findData(FileSystem& fs, const RunOptions& options, const DataChoice& c) {
+  if (!c.isDataset()) return findDatabase(fs, options, c.database);
+  datasets::DatasetOptions o;
+  for (const std::string& dir : options.libraryDirs) o.directories.push_back(dir + "/datasets");
+  if (c.water && *c.water != "default") {
+    o.water = *c.water == "ps94"      ? datasets::WaterChoice::PitzerSterner
+              : *c.water == "seed"    ? datasets::WaterChoice::Seed
+                                      : datasets::WaterChoice::Iapws95;
+  }
+  try {
+    const auto set = datasets::loadDataset(*c.dataset, o);
+    return Database{"dataset " + *c.dataset, "", db::datasetCatalog(set)};
+  } catch (const datasets::DatasetError& e) {
+    throw CannotOpen(e.what());
   }
 }
 

@@ -52,7 +52,18 @@ constexpr std::string_view kTable =
     "  --quiet        no console text\n"
     "  --water MODEL  the water model: default (the program's equation of state, a\n"
     "                 polynomial above 10000 bars) or iapws95 (IAPWS-95 at every\n"
-    "                 pressure; water's G, H, S at 25 C and 1 bar are the default's)\n"
+    "                 pressure; water's G, H, S at 25 C and 1 bar are the default's);\n"
+    "                 with --dataset, the dataset's H2O (below)\n"
+    "  --dataset D    the data: helgeson (the shipped database, default), hp62, hp633,\n"
+    "                 hp634, hp635, hp636 (Holland-Powell) or berman, names as each\n"
+    "                 spells them (kwolan species --dataset hp62 sill); the results\n"
+    "                 are the CSV table (standard output unless --csv names a file),\n"
+    "                 energies in J; H2O is the dataset's (IAPWS-95; Berman: the\n"
+    "                 shipped water model); fluids are pure\n"
+    "  --water W      with --dataset: iapws95, ps94 (the Holland-Powell ideal-gas\n"
+    "                 row with Pitzer-Sterner) or seed (Berman's default)\n"
+    "  --units U      cal or J: the CSV's energies (default cal for the shipped\n"
+    "                 database, J for the datasets), named in its header\n"
     "\n"
     "With liquid water above 10000 bars the high-pressure note is asked for. The\n"
     "reaction is checked for balance (a warning on standard error; the run goes on).\n"
@@ -75,18 +86,20 @@ constexpr std::string_view kTeq =
     "                 reaction needs CARBON DIOXIDE and STEAM (coefficient 0 when it\n"
     "                 does not react), not liquid H2O\n"
     "  --echo         the search echo on the console\n"
-    "  --title, --report, --plot, --csv, --quiet, --water as for kwolan table; the CSV has\n"
+    "  --title, --report, --plot, --csv, --quiet, --dataset, --water, --units as for\n"
+    "  kwolan table (--xco2 needs the shipped database: a dataset's fluids are pure); the CSV has\n"
     "  P_bar, (XCO2,) TEQ_C and the properties at T(EQ), and a note where no T(EQ) lies\n"
     "  between LOW and HIGH.\n";
 
 constexpr std::string_view kSpecies =
-    "Usage: kwolan species [TEXT]\n"
+    "Usage: kwolan species [TEXT] [--database FILE | --dataset D]\n"
     "\n"
     "Lists index number, name, formula and kind of every species of the database whose\n"
     "name or formula contains TEXT (any case; every species without TEXT). The first\n"
     "line names the database file: the one a run would use (./magic.dat, then\n"
     "$KWOLAN_LIB/magic.dat, then the installed one). Exit status 1 when no species\n"
-    "matches or no database is found.\n";
+    "matches or no database is found. --dataset hp62 (hp633, ..., berman) lists that\n"
+    "dataset's end-members, names as it spells them.\n";
 
 constexpr std::string_view kDiagram =
     "Usage: kwolan diagram ...\n"

@@ -99,7 +99,7 @@ template <class Job>
 int runJob(const Job& job, bool search, bool xco2, const Limits& limits, const OutputArgs& o, Context& ctx) {
   Run run(o, ctx);
   if (run.csvStream) {
-    run.csv = std::make_unique<CsvTable>(job.reaction, limits, search, xco2, *run.csvStream);
+    run.csv = std::make_unique<CsvTable>(job.reaction, limits, search, xco2, *run.csvStream, o.units);
     run.csv->header();
   }
   run.notes.newReaction(job.reaction);

@@ -17,6 +17,7 @@ struct OutputArgs {
   bool quiet = false, force = false;
   bool echo = false;   // the search echo on the console
   bool trace = false;  // the debug trace on the console
+  EnergyUnit units = EnergyUnit::Calorie;  // of the CSV table's energies
 };
 
 // The files the outputs name, checked before anything is written: no empty

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <optional>
 
+#include "database/dataset_catalog.h"
+
 namespace kw::db {
 
 namespace {
@@ -77,6 +79,8 @@ const Species* resolveName(const Catalog& catalog, std::string_view name, WaterN
   name = trim(name);
   const std::string key = upper(name);
   if (key == "H2O") {
+    // a dataset's own H2O end-member (a registered model) is its water
+    if (const Species* own = catalog.byName(name); own && own->model) return own;
     if (water == WaterName::Liquid) return nullptr;
     if (const Species* s = catalog.byIndex(kSteam)) return s;
   }
@@ -95,6 +99,13 @@ const Species* resolveName(const Catalog& catalog, std::string_view name, WaterN
     auto spelt = [&](const Species* s) { return s->name == name; };
     if (std::count_if(found.begin(), found.end(), spelt) == 1) return *std::find_if(found.begin(), found.end(), spelt);
   }
+  // a dataset's end-member also by its abbreviation or full name (Berman's
+  // "Ky", "kyanite")
+  if (found.empty())
+    for (const auto& s : catalog.species())
+      if (const datasets::EndMember* e = datasetEndMember(s);
+          e && ((!e->abbreviation.empty() && upper(e->abbreviation) == key) || (!e->fullName.empty() && upper(e->fullName) == key)))
+        found.push_back(&s);
   if (found.empty()) throw NameError(unknownMessage(catalog, name));
   if (found.size() > 1) {
     std::string msg = "\"" + escaped(name) + "\" names more than one species:";
