@@ -19,11 +19,12 @@ struct Entry {
   Command run;
 };
 
-constexpr std::array<Entry, 5> kCommands{{{"run", runCommand},
+constexpr std::array<Entry, 6> kCommands{{{"run", runCommand},
                                           {"table", tableCommand},
                                           {"teq", teqCommand},
                                           {"species", speciesCommand},
-                                          {"diagram", nullptr}}};
+                                          {"diagram", nullptr},
+                                          {"pt", ptCommand}}};
 
 bool wantsHelp(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i)

@@ -14,6 +14,8 @@ int runCommand(Arguments& args, Context& ctx);
 int tableCommand(Arguments& args, Context& ctx);
 int teqCommand(Arguments& args, Context& ctx);
 int speciesCommand(Arguments& args, Context& ctx);
+int ptCommand(Arguments& args, Context& ctx);
+std::string_view ptHelp();
 // The whole argument list after "diagram", help included.
 int diagramCommand(const std::vector<std::string>& args, Context& ctx);
 

@@ -1,5 +1,7 @@
 #include "cli/help.h"
 
+#include "cli/commands.h"
+
 namespace kw::cli {
 
 namespace {
@@ -114,6 +116,7 @@ std::string_view helpText(std::string_view subcommand) {
   if (subcommand == "teq") return kTeq;
   if (subcommand == "species") return kSpecies;
   if (subcommand == "diagram") return kDiagram;
+  if (subcommand == "pt") return ptHelp();
   return {};
 }
 

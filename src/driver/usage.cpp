@@ -20,7 +20,7 @@ int commandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   if (arg == "--help" || arg == "-h") {
     out << "Usage: kwolan\n"
-           "       kwolan run | table | teq | species | diagram ...   (kwolan SUBCOMMAND --help)\n"
+           "       kwolan run | table | teq | species | diagram | pt ...   (kwolan SUBCOMMAND --help)\n"
            "       kwolan --help | --version\n"
            "\n"
            "Calculates the standard thermodynamic properties (dCp, dH, dS, dG, ln K or log K, dV)\n"
@@ -38,7 +38,7 @@ int commandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
            "\n"
            "The subcommands do the same without the dialog: run a reaction file, a table\n"
            "or T(EQ) series of a reaction written as an equation (also as CSV), list the\n"
-           "species of the database, draw a phase diagram.\n"
+           "species of the database, draw a phase diagram, estimate the P-T of an assemblage.\n"
            "\n"
            "Exit status: 0 after a normal end, 1 when a file cannot be opened at start-up,\n"
            "2 for an error in the input or on the command line, 3 for an internal error,\n"

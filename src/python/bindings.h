@@ -74,5 +74,6 @@ void bindDatabase(py::module_& m);
 void bindResults(py::module_& m);
 void bindReaction(py::module_& m);
 void bindDiagram(py::module_& m);
+void bindThermobarometry(py::module_& m);
 
 }  // namespace kw::python

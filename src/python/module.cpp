@@ -17,6 +17,7 @@ Properties          what properties returns; to_csv, to_pandas
 BalanceWarning      warned for a reaction that does not conserve its elements
 saturation_pressure the pressure of the liquid-vapour curve of water
 diagram             the P-T phase diagram of a set of phases
+thermobarometry     the average P-T of an assemblage on a dataset
 
 Example:
     >>> import kwolan
@@ -47,4 +48,5 @@ Example:
   kw::python::bindResults(m);
   kw::python::bindReaction(m);
   kw::python::bindDiagram(m);
+  kw::python::bindThermobarometry(m);
 }

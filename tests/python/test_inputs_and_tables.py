@@ -167,7 +167,8 @@ def test_saturation_pressure_holds_on_the_curve_only(T):
     assert kwolan.saturation_pressure([0.0, 374.0]).shape == (2,)
 
 
-PUBLIC = ["Database", "Species", "Reaction", "Properties", "BalanceWarning", "saturation_pressure", "diagram"]
+PUBLIC = ["Database", "Species", "Reaction", "Properties", "BalanceWarning", "saturation_pressure", "diagram",
+          "thermobarometry"]
 
 
 def test_every_public_name_has_a_docstring_with_an_example_that_runs(tmp_path, monkeypatch):

@@ -1,0 +1,98 @@
+// kwolan pt: its outputs and the one-line errors of input it cannot fit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli_helper.h"
+
+namespace {
+
+kwtest::CliResult runPt(const std::vector<std::string>& args, kw::MemoryFileSystem& fs) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  kw::RunOptions options;
+  options.libraryDirs = {KWOLAN_SOURCE_DIR "/data"};
+  kw::cli::Context ctx{in, out, err, fs, options};
+  kwtest::CliResult r;
+  r.status = kw::cli::main(args, ctx);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+TEST(ThermobarometryCli, BadInputGetsOneLineNamingIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--activity", "gr=0.1,kyx=1,q=1"}, "end-member \"kyx\" is not in dataset hp62"},
+      {{"--activity", "gr=1.2,an=0.4,ky=1,q=1"}, "the activity of gr (1.2) is outside (0, 1]"},
+      {{"--activity", "gr=0,an=0.4,ky=1,q=1"}, "the activity of gr (0) is outside (0, 1]"},
+      {{"--activity", "gr=0.1,q=1"}, "give no reaction"},
+      {{"--activity", "gr=0.05,an=0.4,ky=1,q=1"}, "the fit is singular: 1 independent reaction for 2 unknowns (P, T)"},
+      {{"--activity", "gr=0.05,an=0.4,ky=1,q=1,alm=0.6,ru=1,ilm=0.9,H2O=1", "--T", "650", "--fit-activity", "H2O"},
+       "the fit is singular: the reactions do not determine P, ln a(H2O)"},
+      {{"--activity", "gr=0.05", "--dataset", "hp99"}, "hp99"},
+  };
+  for (const auto& c : cases) {
+    kw::MemoryFileSystem fs;
+    std::vector<std::string> args{"pt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const kwtest::CliResult r = runPt(args, fs);
+    EXPECT_NE(r.status, 0) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// GASP and GRAIL at 650 C: the CSV's estimate row, and the figure.
+TEST(ThermobarometryCli, CsvAndFigure) {
+  const std::vector<std::string> gasp{"pt", "--activity", "alm=0.42,gr=0.01,an=0.4,ky=1,q=1,ru=1,ilm=0.9"};
+  kw::MemoryFileSystem fs;
+  std::vector<std::string> args = gasp;
+  args.insert(args.end(), {"--csv", "pt.csv"});
+  const kwtest::CliResult r = runPt(args, fs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string csv = fs.contents("pt.csv");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')),
+            "row,name,dataset,P_bar,sd_P_bar,T_C,sd_T_K,corr_PT,sigma_fit,sigma_fit_limit_95,dof,chi_square,passes,"
+            "activity,ln_a,sd_ln_a,affinity_J,sd_affinity_J,contribution,note");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 1 + 7 + 2 + 7);
+  EXPECT_NE(r.out.find("independent reactions (2)"), std::string::npos) << r.out;
+  // The figure: a new file; an existing one only with --force.
+  const std::string dir = ::testing::TempDir() + "kwolan-pt-figure-test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto host = kw::hostFileSystem();
+  auto& hostFs = *host;
+  for (const char* force : {"", "--force"}) {
+    args = gasp;
+    args.insert(args.end(), {"-o", dir + "/pt.png", "--quiet"});
+    if (*force) args.push_back(force);
+    std::istringstream in;
+    std::ostringstream out, err;
+    kw::RunOptions options;
+    options.libraryDirs = {KWOLAN_SOURCE_DIR "/data"};
+    kw::cli::Context ctx{in, out, err, hostFs, options};
+    const int status = kw::cli::main(args, ctx);
+    EXPECT_EQ(status, 0) << err.str();
+    EXPECT_GT(std::filesystem::file_size(dir + "/pt.png"), 1000u);
+    if (!*force) {
+      std::ostringstream out2, err2;
+      kw::cli::Context again{in, out2, err2, hostFs, options};
+      EXPECT_NE(kw::cli::main(args, again), 0);
+      EXPECT_NE(err2.str().find("exists already"), std::string::npos) << err2.str();
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+      << "no temporary file is left";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
