@@ -40,15 +40,29 @@ draw brucite "$top/data"
 draw calcite "$top/data" --pressures 1000:2000:1000
 draw quartz "$work/ions"
 
-# The phase diagrams of the README, docs/figures/diagram-al2sio5 and
-# diagram-msh (kwolan diagram exists when GLPK and PLplot were found).
-if "$kwolan" diagram --help >/dev/null 2>&1; then
+# The phase diagrams of the README (kwolan diagram exists when GLPK and
+# PLplot were found): docs/figures/diagram-NAME.png and .svg.
+#   al2sio5  the Al2SiO5 triple point
+#   msh      MgO-SiO2-H2O, 7 phases
+#   msh9     MgO-SiO2-H2O, 9 phases (37 reactions with curves: the stable
+#            halves only, as the figure draws beyond 12 reactions)
+#   kash     K2O-Al2O3-SiO2-H2O, 7 phases
+#   txco2    the isobaric T-XCO2 section of siliceous dolomite at 2 kbar
+diagram() {
+  local name=$1
+  shift
   for ext in png svg; do
-    KWOLAN_LIB=$top/data "$kwolan" diagram --phases KYANITE,ANDALUSITE,SILLIMANITE --P 1:10000 --T 200:1000 \
-      -o "$top/docs/figures/diagram-al2sio5.$ext" >/dev/null
-    KWOLAN_LIB=$top/data "$kwolan" diagram --phases BRUCITE,PERICLASE,FORSTERITE,TALC,ENSTATITE,QUARTZ,H2O \
-      --P 1:10000 --T 200:1000 -o "$top/docs/figures/diagram-msh.$ext" >/dev/null
+    KWOLAN_LIB=$top/data "$kwolan" diagram "$@" -o "$top/docs/figures/diagram-$name.$ext" --force >/dev/null 2>&1 ||
+      { echo "make-figures: kwolan diagram $* failed" >&2; exit 1; }
   done
+}
+if "$kwolan" diagram --help >/dev/null 2>&1; then
+  diagram al2sio5 --phases KYANITE,ANDALUSITE,SILLIMANITE --P 1:10000 --T 200:1000
+  diagram msh --phases BRUCITE,PERICLASE,FORSTERITE,TALC,ENSTATITE,QUARTZ,H2O --P 1:10000 --T 200:1000
+  diagram msh9 --phases BRUCITE,PERICLASE,FORSTERITE,TALC,ENSTATITE,QUARTZ,H2O,CHRYSOTILE,ANTHOPHYLLITE \
+    --P 1:10000 --T 200:1000
+  diagram kash --phases MUSCOVITE,K-FELDSPAR,QUARTZ,SILLIMANITE,ANDALUSITE,CORUNDUM,H2O --P 1:10000 --T 200:1000
+  diagram txco2 --phases CALCITE,DOLOMITE,QUARTZ,TALC,TREMOLITE,H2O,CO2 --P 2000 --xco2 0:1 --T 400:800
 else
   echo "make-figures: $kwolan has no diagrams (GLPK or PLplot missing): their figures are not redrawn" >&2
 fi

@@ -362,9 +362,10 @@ class Placer {
       if (lines.empty()) continue;
       // fields that differ only without the fluid: the assemblages without
       // it that tell them apart
+      // (not in a T-XCO2 section, where the fluid is everywhere)
       std::vector<const Field*> twins;
       for (const Field& g : d_.fields)
-        if (&g != &f && g.assemblages != f.assemblages && fieldLines(d_, g) == lines) twins.push_back(&g);
+        if (!d_.isobar && &g != &f && g.assemblages != f.assemblages && fieldLines(d_, g) == lines) twins.push_back(&g);
       for (const auto& a : twins.empty() ? std::vector<std::vector<std::size_t>>{} : f.assemblages) {
         if (std::any_of(a.begin(), a.end(), [&](std::size_t k) { return isFluid(d_.system.phases[k]); })) continue;
         const bool shared = std::all_of(twins.begin(), twins.end(), [&](const Field* g) {
