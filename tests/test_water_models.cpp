@@ -114,3 +114,4 @@ TEST(WaterModels, CommandLineChoosesTheModel) {
 
 }  // namespace
 }  // namespace kw
+

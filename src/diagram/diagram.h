@@ -12,6 +12,7 @@
 #include "diagram/contour.h"
 #include "diagram/energies.h"
 #include "diagram/reactions.h"
+#include "core/model_kind.h"
 #include "diagram/system.h"
 
 namespace kw::diagram {
@@ -89,6 +90,8 @@ struct BuildOptions {
   // the CO2 fraction where they take P, the window's P range is that of
   // the fraction (0 to 1), the bisection along it ends at 1e-7.
   std::optional<double> isobar;
+  // The water model of the program's reactions (the species database's).
+  WaterModelKind water = WaterModelKind::Default;
 };
 
 // A diagram that cannot be drawn: no reaction among the phases, a window

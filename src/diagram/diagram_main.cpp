@@ -63,7 +63,8 @@ const char* helpText() {
          "                   one's rows under its name. A phase may be named A/B/C: the\n"
          "                   first name each dataset has (KYANITE/ky/Ky)\n"
          "  --water MODEL    H2O of the datasets: iapws95 (default of hp*) or ps94 (the\n"
-         "                   Holland-Powell ideal-gas row with Pitzer-Sterner)\n"
+         "                   Holland-Powell ideal-gas row with Pitzer-Sterner); with\n"
+         "                   iapws95 the database's water is IAPWS-95's as well\n"
          "  --database FILE  the species database (default: magic.dat where the run\n"
          "                   looks for it: the working directory, $KWOLAN_LIB, the\n"
          "                   installed data directory)\n"
@@ -334,6 +335,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     try {
       BuildOptions b;
       b.nT = b.nP = o.grid;
+      if (o.water == "iapws95") b.water = WaterModelKind::Iapws95;
       const ProgressLine progress;
       const std::vector<std::string> phases = phasesIn(catalogs[i], o.phases);
       if (o.xco2Range) {

@@ -84,7 +84,8 @@ ChemicalSystem resolvePhases(const db::Catalog& catalog, const std::vector<std::
   }
 }
 
-ModelEnergies::ModelEnergies(const db::Catalog& catalog, const ChemicalSystem& system, std::optional<double> xco2)
+ModelEnergies::ModelEnergies(const db::Catalog& catalog, const ChemicalSystem& system, std::optional<double> xco2,
+                             WaterModelKind water)
     : xco2_(xco2) {
   for (const Phase& p : system.phases) {
     ReactionRequest q;
@@ -97,6 +98,7 @@ ModelEnergies::ModelEnergies(const db::Catalog& catalog, const ChemicalSystem& s
     } else {
       q.species = {{p.index, 1.0}};
     }
+    q.waterModel = water;
     One one;
     one.source = p.source;
     one.reaction = buildReaction(catalog, q);
@@ -138,7 +140,7 @@ Diagram build(const db::Catalog& catalog, const std::vector<std::string>& names,
   }
   std::optional<ModelEnergies> energies;
   try {
-    energies.emplace(catalog, system, xco2);
+    energies.emplace(catalog, system, xco2, options.water);
   } catch (const std::runtime_error& e) {
     throw DiagramError(e.what());
   }
@@ -175,7 +177,7 @@ Diagram buildSection(const db::Catalog& catalog, const std::vector<std::string>&
     throw DiagramError("a T-XCO2 section needs H2O or CO2 among the phases");
   std::optional<ModelEnergies> energies;
   try {
-    energies.emplace(catalog, system, 0.5);
+    energies.emplace(catalog, system, 0.5, options.water);
   } catch (const std::runtime_error& e) {
     throw DiagramError(e.what());
   }

@@ -31,7 +31,8 @@ ChemicalSystem resolvePhases(const db::Catalog& catalog, const std::vector<std::
 // search's fluid kind).
 class ModelEnergies : public PhaseEnergies {
  public:
-  ModelEnergies(const db::Catalog& catalog, const ChemicalSystem& system, std::optional<double> xco2);
+  ModelEnergies(const db::Catalog& catalog, const ChemicalSystem& system, std::optional<double> xco2,
+                WaterModelKind water = WaterModelKind::Default);
   std::size_t size() const override { return phases_.size(); }
   double gibbs(std::size_t k, double P, double T) override;
   // The CO2 fraction of the fluid from now on.
