@@ -8,6 +8,7 @@
 #include "cli/tables_run.h"
 #include "database/build.h"
 #include "database/names.h"
+#include "database/kinds.h"
 
 namespace kw::cli {
 
@@ -16,8 +17,7 @@ namespace {
 // The capacities of a reaction.
 constexpr int kMaxMinerals = 10, kMaxAqueous = 10, kMaxGases = 5, kMaxParticipants = 20;
 constexpr std::size_t kMaxPoints = 100000, kMaxSearches = 10000;
-constexpr double kHighPressure = 10000.0;  // bars: above it liquid water needs the high-pressure note
-constexpr int kSteam = 1301, kCarbonDioxide = 1305;
+constexpr int kSteam = db::kSteamIndex, kCarbonDioxide = db::kCarbonDioxideIndex;
 
 // The options that table and teq share.
 struct Common {

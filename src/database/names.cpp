@@ -6,12 +6,13 @@
 #include <optional>
 
 #include "database/dataset_catalog.h"
+#include "database/kinds.h"
 
 namespace kw::db {
 
 namespace {
 
-constexpr int kSteam = 1301, kCarbonDioxide = 1305;
+constexpr int kSteam = kSteamIndex, kCarbonDioxide = kCarbonDioxideIndex;
 
 std::string upper(std::string_view s) {
   std::string u(s);

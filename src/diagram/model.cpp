@@ -8,12 +8,13 @@
 #include "core/state.h"
 #include "database/build.h"
 #include "evaluator/evaluate.h"
+#include "database/kinds.h"
 
 namespace kw::diagram {
 
 namespace {
 
-constexpr int kSteam = 1301, kCO2 = 1305;
+constexpr int kSteam = db::kSteamIndex, kCO2 = db::kCarbonDioxideIndex;
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

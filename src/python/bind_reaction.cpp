@@ -15,6 +15,7 @@
 #include "core/reaction.h"
 #include "database/build.h"
 #include "python/bindings.h"
+#include "database/kinds.h"
 
 namespace kw::python {
 
@@ -260,7 +261,7 @@ class PyReaction {
     if (!xco2.is_none() && pfrac) invalid("xco2 and pfrac cannot be combined: choose one kind of search");
     if (!xco2.is_none()) {
       if (water_) invalid("xco2 takes the water of the fluid as STEAM (1301), not liquid water");
-      if (!hasGas(1305) || !hasGas(1301))
+      if (!hasGas(db::kCarbonDioxideIndex) || !hasGas(db::kSteamIndex))
         invalid("xco2 needs both CO2 (1305) and steam (1301) among the gases (steam with coefficient 0 if it "
                 "does not react)");
       wanted.kind = SearchKind::Fluid;
