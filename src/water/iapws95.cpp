@@ -61,18 +61,48 @@ double iapws95Pressure(double rho, double T) {
 
 namespace {
 
-double auxiliarySum(const AuxiliaryTerm (&terms)[6], double T) {
+// auxiliarySum forms the powers of theta from theta^(1/6).
+struct Sixths {
+  int k[6];  // 6 times the exponents
+  bool exact = true;
+};
+constexpr Sixths sixthsOf(const AuxiliaryTerm (&terms)[6]) {
+  Sixths r{};
+  for (int i = 0; i < 6; ++i) {
+    const double e = 6.0 * terms[i].exponent;
+    r.k[i] = static_cast<int>(e + 0.5);
+    if (e - r.k[i] > 1e-12 || r.k[i] - e > 1e-12 || e < 0) r.exact = false;
+  }
+  return r;
+}
+constexpr Sixths kPressureSixths = sixthsOf(kSatPressure), kLiquidSixths = sixthsOf(kSatLiquid),
+                 kVapourSixths = sixthsOf(kSatVapour);
+static_assert(kPressureSixths.exact && kLiquidSixths.exact && kVapourSixths.exact,
+              "exponents of the auxiliary equations: multiples of 1/6");
+
+// x^k for k >= 0 by repeated squaring.
+double integerPower(double x, long k) {
+  double r = 1.0;
+  for (; k > 0; k >>= 1, x *= x)
+    if (k & 1) r *= x;
+  return r;
+}
+
+// Every exponent of the three equations is a multiple of 1/6: the powers of
+// theta are integer powers of theta^(1/6).
+double auxiliarySum(const AuxiliaryTerm (&terms)[6], const Sixths& sixths, double T) {
   const double theta = 1.0 - T / Tc;
+  const double sixth = std::sqrt(std::cbrt(theta));
   double s = 0;
-  for (const AuxiliaryTerm& k : terms) s += k.coefficient * std::pow(theta, k.exponent);
+  for (int i = 0; i < 6; ++i) s += terms[i].coefficient * integerPower(sixth, sixths.k[i]);
   return s;
 }
 
 }  // namespace
 
-double auxiliarySaturationPressure(double T) { return Pc * std::exp(Tc / T * auxiliarySum(kSatPressure, T)); }
-double auxiliarySaturatedLiquidDensity(double T) { return rhoc * (1.0 + auxiliarySum(kSatLiquid, T)); }
-double auxiliarySaturatedVapourDensity(double T) { return rhoc * std::exp(auxiliarySum(kSatVapour, T)); }
+double auxiliarySaturationPressure(double T) { return Pc * std::exp(Tc / T * auxiliarySum(kSatPressure, kPressureSixths, T)); }
+double auxiliarySaturatedLiquidDensity(double T) { return rhoc * (1.0 + auxiliarySum(kSatLiquid, kLiquidSixths, T)); }
+double auxiliarySaturatedVapourDensity(double T) { return rhoc * std::exp(auxiliarySum(kSatVapour, kVapourSixths, T)); }
 
 // Newton's method on the two conditions of equal pressure and equal Gibbs
 // energy, written in delta as J(delta) = delta (1 + delta phir_d) and

@@ -32,13 +32,44 @@ Iapws95Phi iapws95IdealGas(double delta, double tau) {
 
 namespace iapws95 {
 
+namespace {
+
+// temperatureTerms forms tau^t of the polynomial terms from tau^(1/8).
+struct Eighths {
+  int k[7];  // 8 t of the polynomial terms
+  bool exact = true;
+};
+constexpr Eighths polynomialEighths() {
+  Eighths r{};
+  for (int i = 0; i < 7; ++i) {
+    const double e = 8.0 * kPolynomial[i].t;
+    r.k[i] = static_cast<int>(e < 0 ? e - 0.5 : e + 0.5);
+    if (e != static_cast<double>(r.k[i]) || r.k[i] < -8 || r.k[i] > 8) r.exact = false;
+  }
+  return r;
+}
+constexpr Eighths kEighths = polynomialEighths();
+static_assert(kEighths.exact, "tau exponents of the polynomial terms: multiples of 1/8 in [-1, 1]");
+
+}  // namespace
+
 TemperatureTerms temperatureTerms(double tau) {
   TemperatureTerms r;
   r.tau = tau;
   double tp[51];  // tau^0 .. tau^50
   tp[0] = 1.0;
   for (int k = 1; k <= 50; ++k) tp[k] = tp[k - 1] * tau;
-  for (int i = 0; i < 7; ++i) r.polynomial[i] = kPolynomial[i].n * std::pow(tau, kPolynomial[i].t);
+  // The exponents of the polynomial terms are multiples of 1/8, from -1/2 to 1.
+  double eighth[9];  // tau^(k/8), k = 0..8
+  eighth[0] = 1.0;
+  eighth[1] = std::sqrt(std::sqrt(std::sqrt(tau)));
+  for (int k = 2; k <= 8; ++k) eighth[k] = eighth[k - 1] * eighth[1];
+  eighth[8] = tau;
+  for (int i = 0; i < 7; ++i) {
+    const int k = kEighths.k[i];
+    const double power = k >= 0 ? eighth[k] : 1.0 / eighth[-k];
+    r.polynomial[i] = kPolynomial[i].n * power;
+  }
   for (int i = 0; i < 44; ++i) r.exponential[i] = kExponential[i].n * tp[kExponential[i].t];
   for (int i = 0; i < 3; ++i) {
     const GaussianTerm& g = kGaussian[i];
