@@ -19,6 +19,7 @@
 
 #include "database/catalog.h"
 #include "database/dataset_catalog.h"
+#include "database/names.h"
 #include "database/install_dir.h"
 #include "fortio/fortio.h"
 #include "diagram/model.h"
@@ -154,6 +155,15 @@ datasets::WaterChoice waterChoice(const std::string& water) {
   return datasets::WaterChoice::Default;
 }
 
+bool known(const db::Catalog& catalog, const std::string& name) {
+  if (name == "H2O" || name == "CO2" || catalog.byName(name)) return true;
+  try {
+    return db::resolveName(catalog, name) != nullptr;
+  } catch (const db::NameError&) {
+    return false;
+  }
+}
+
 // The names of the phases in one dataset: of "A/B/C" the first the catalog
 // has (the first when it has none, for the message refusing it).
 std::vector<std::string> phasesIn(const db::Catalog& catalog, const std::vector<std::string>& phases) {
@@ -166,7 +176,7 @@ std::vector<std::string> phasesIn(const db::Catalog& catalog, const std::vector<
     if (alternatives.empty()) alternatives.push_back(p);
     std::string chosen = alternatives.front();
     for (const std::string& c : alternatives)
-      if (catalog.byName(c) || c == "H2O" || c == "CO2") {
+      if (known(catalog, c)) {
         chosen = c;
         break;
       }

@@ -7,6 +7,7 @@
 #include "core/single.h"
 #include "core/state.h"
 #include "database/build.h"
+#include "database/names.h"
 #include "evaluator/evaluate.h"
 #include "database/kinds.h"
 
@@ -34,7 +35,12 @@ std::string closest(const db::Catalog& catalog, const std::string& name) {
 const db::Species* lookUp(const db::Catalog& catalog, const std::string& name) {
   if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
     return name.size() < 6 ? catalog.byIndex(std::stoi(name)) : nullptr;
-  return catalog.byName(name);
+  if (const db::Species* s = catalog.byName(name)) return s;
+  try {  // a dataset's end-member by its abbreviation or full name (Berman's "Ky")
+    return db::resolveName(catalog, name);
+  } catch (const db::NameError&) {
+    return nullptr;
+  }
 }
 
 Phase phaseOf(const db::Catalog& catalog, const std::string& name, bool fluid) {
