@@ -149,7 +149,7 @@ double purePhi(double T, double P, int comp) {
   const double b = comp == 1 ? p.BCO2 : p.BH2O, c = comp == 1 ? p.CCO2 : p.CH2O;
   const double d = comp == 1 ? p.DCO2 : p.DH2O, e = comp == 1 ? p.ECO2 : p.EH2O;
   const FlStat st = fluidState(T, P);
-  const VolumeResult v = NEWRAP(st, b, c, d, e, pureStartVolume(comp, P / 1000.0, T - 273.15));
+  const VolumeResult v = fluidVolumeNewton(st, b, c, d, e, pureStartVolume(comp, P / 1000.0, T - 273.15));
   const double Z = eosP(T, b, c, d, e, v.V) * v.V / (kR * T);
   return std::exp(aResOverRT(T, b, c, d, e, v.V) + Z - 1.0 - std::log(Z));
 }
@@ -313,7 +313,7 @@ TEST(KerjakNewrap, NormalConvergenceIsBitIdenticalToThePlainIteration) {
         const double d = comp == 1 ? p.DCO2 : p.DH2O, e = comp == 1 ? p.ECO2 : p.EH2O;
         const double vi = pureStartVolume(comp, P / 1000.0, T - 273.15);
         const PlainNewton plain = plainNewton(T, P, b, c, d, e, vi);
-        const VolumeResult v = NEWRAP(fluidState(T, P), b, c, d, e, vi);
+        const VolumeResult v = fluidVolumeNewton(fluidState(T, P), b, c, d, e, vi);
         EXPECT_TRUE(std::isfinite(v.V));
         if (!plain.clean) continue;
         ++compared;
@@ -369,8 +369,8 @@ TEST(KerjakNewrap, TheRootNearestTheStartingVolumeIsTaken) {
   const double T = 620.0, P = 100.0;
   const FlPar p = fluidParams(T);
   const FlStat st = fluidState(T, P);
-  const VolumeResult liq = NEWRAP(st, p.BH2O, p.CH2O, p.DH2O, p.EH2O, 15.0);
-  const VolumeResult vap = NEWRAP(st, p.BH2O, p.CH2O, p.DH2O, p.EH2O, 500.0);
+  const VolumeResult liq = fluidVolumeNewton(st, p.BH2O, p.CH2O, p.DH2O, p.EH2O, 15.0);
+  const VolumeResult vap = fluidVolumeNewton(st, p.BH2O, p.CH2O, p.DH2O, p.EH2O, 500.0);
   EXPECT_LT(liq.V, 40.0);
   EXPECT_GT(vap.V, 200.0);
   for (double v : {liq.V, vap.V}) {
@@ -380,10 +380,10 @@ TEST(KerjakNewrap, TheRootNearestTheStartingVolumeIsTaken) {
   }
   // A start outside the range where the equation is defined still ends on
   // the nearest physical root.
-  const VolumeResult bad = NEWRAP(st, p.BH2O, p.CH2O, p.DH2O, p.EH2O, 5.0);
+  const VolumeResult bad = fluidVolumeNewton(st, p.BH2O, p.CH2O, p.DH2O, p.EH2O, 5.0);
   EXPECT_TRUE(bad.safeguarded);
   EXPECT_NEAR(bad.V, liq.V, 0.05);
-  const VolumeResult nan = NEWRAP(st, p.BH2O, p.CH2O, p.DH2O, p.EH2O, std::nan(""));
+  const VolumeResult nan = fluidVolumeNewton(st, p.BH2O, p.CH2O, p.DH2O, p.EH2O, std::nan(""));
   EXPECT_TRUE(nan.root);
   EXPECT_NEAR(nan.V, liq.V, 0.05);  // the smallest physical root
 }

@@ -521,7 +521,7 @@ TEST(Haar, PropertiesAreThePlainFormulasAtTheSolversDensity) {
         const double P = std::pow(10.0, lp);
         double PSEOS = carried, PSEOS2 = carried;
         const HaarResult h = haarGallagherKell(T, P, PSEOS);
-        const RhoResult r = RHO(T, P, PSEOS2);
+        const RhoResult r = hgkDensity(T, P, PSEOS2);
         ASSERT_EQ(h.rho, r.rho);
         const plain::Temp pt = plain::temperature(T);
         const hgk::Energies e = plain::energies(pt, r.rho);
@@ -556,45 +556,45 @@ TEST(Haar, PropertiesAreThePlainFormulasAtTheSolversDensity) {
 
 TEST(Rho, StartingDensityAndTheCarriedSaturationPressure) {
   double PSEOS = 0;
-  RhoResult r = RHO(298.15, 1.0, PSEOS);
+  RhoResult r = hgkDensity(298.15, 1.0, PSEOS);
   EXPECT_EQ(r.rhoStart, 1.0);
   EXPECT_EQ(r.iterations, 4);
   EXPECT_EQ(PSEOS, saturationPressure(298.15 - sp(273.15f)));
 
   // Below the saturation pressure: the vapour-like start.
-  r = RHO(373.15, 1.0, PSEOS);
+  r = hgkDensity(373.15, 1.0, PSEOS);
   EXPECT_EQ(r.rhoStart, sp(0.001f));
   // Exactly at the saturation pressure: the liquid-like start.
   const double ps = PSEOS;
-  r = RHO(373.15, ps, PSEOS);
+  r = hgkDensity(373.15, ps, PSEOS);
   EXPECT_EQ(r.rhoStart, 1.0);
   EXPECT_GT(r.rho, 0.9);
 
   // Above 647.25 K PSEOS is kept; after 374 C it holds about 220.7 bar, so
   // supercritical points below it start from the vapour-like density.
-  RHO(374.0 + sp(273.15f), 300.0, PSEOS);
+  hgkDensity(374.0 + sp(273.15f), 300.0, PSEOS);
   EXPECT_NEAR(PSEOS, 220.66, 0.005);
   const double kept = PSEOS;
-  r = RHO(700.0, 200.0, PSEOS);
+  r = hgkDensity(700.0, 200.0, PSEOS);
   EXPECT_EQ(PSEOS, kept);
   EXPECT_EQ(r.rhoStart, sp(0.001f));
-  r = RHO(700.0, 300.0, PSEOS);
+  r = hgkDensity(700.0, 300.0, PSEOS);
   EXPECT_EQ(r.rhoStart, 1.0);
   // 647.25 K itself still computes the saturation pressure.
-  RHO(647.25, 300.0, PSEOS);
+  hgkDensity(647.25, 300.0, PSEOS);
   EXPECT_EQ(PSEOS, saturationPressure(647.25 - sp(273.15f)));
 
   // 1 bar exactly above 647.25 K always starts from 0.001, whatever PSEOS holds.
   PSEOS = 0;
-  r = RHO(700.0, 1.0, PSEOS);
+  r = hgkDensity(700.0, 1.0, PSEOS);
   EXPECT_EQ(r.rhoStart, sp(0.001f));
-  r = RHO(700.0, 1.0 + 1e-12, PSEOS);
+  r = hgkDensity(700.0, 1.0 + 1e-12, PSEOS);
   EXPECT_EQ(r.rhoStart, 1.0);
 }
 
 TEST(Rho, DerivativeRecordAtTheFinalDensity) {
   double PSEOS = 0;
-  const RhoResult r = RHO(298.15, 1.0, PSEOS);
+  const RhoResult r = hgkDensity(298.15, 1.0, PSEOS);
   const hgk::Pressure p = hgk::pressure(r.rho, 298.15);
   EXPECT_EQ(r.der.V, 1 / r.rho);
   EXPECT_EQ(r.der.dVdP, -1 / (r.rho * r.rho * p.dPdrho));
@@ -602,10 +602,10 @@ TEST(Rho, DerivativeRecordAtTheFinalDensity) {
   // Second volume derivatives against differences of the first ones along
   // the isobar and the isotherm of the solver.
   const double hT = 0.01, hP = 0.1;
-  const RhoResult tp = RHO(298.15 + hT, 1.0, PSEOS), tm = RHO(298.15 - hT, 1.0, PSEOS);
+  const RhoResult tp = hgkDensity(298.15 + hT, 1.0, PSEOS), tm = hgkDensity(298.15 - hT, 1.0, PSEOS);
   EXPECT_NEAR((tp.der.dVdT - tm.der.dVdT) / (2 * hT), r.der.d2VdT2,
               1e-5 * std::fabs(r.der.d2VdT2));
-  const RhoResult pp = RHO(298.15, 1.0 + hP, PSEOS), pm = RHO(298.15, 1.0 - hP, PSEOS);
+  const RhoResult pp = hgkDensity(298.15, 1.0 + hP, PSEOS), pm = hgkDensity(298.15, 1.0 - hP, PSEOS);
   EXPECT_NEAR((pp.der.dVdP - pm.der.dVdP) / (2 * hP), r.der.d2VdP2,
               1e-4 * std::fabs(r.der.d2VdP2));
 }
@@ -643,7 +643,7 @@ TEST(Rho, StatesThatConvergeNormallyAreUntouchedByTheSecondStart) {
       const Plain plain = plainNewton(T, P, start);
       if (!plain.converged || !(plain.rho > 0) || hgk::temperature(T).b * plain.rho / 4 >= 1)
         continue;
-      const RhoResult r = RHO(T, P, PSEOS);
+      const RhoResult r = hgkDensity(T, P, PSEOS);
       EXPECT_EQ(r.rho, plain.rho) << T << " K, " << P << " bar";
       EXPECT_EQ(r.iterations, plain.iterations);
       EXPECT_FALSE(r.restarted);
@@ -673,7 +673,7 @@ TEST(Rho, SecondStartWhenTheIterationEndsOutsideThePhysicalRange) {
   EXPECT_EQ(again.G, h.G);
 
   // 650 K and 5 bar from the liquid-like start: steam.
-  const RhoResult r = RHO(650.0, 5.0, PSEOS);
+  const RhoResult r = hgkDensity(650.0, 5.0, PSEOS);
   EXPECT_EQ(r.rhoStart, 1.0);
   EXPECT_TRUE(r.converged);
   EXPECT_NEAR(r.rho, 0.00168, 5e-6);
@@ -683,7 +683,7 @@ TEST(Rho, IterationThroughANonPhysicalDensityKeepsItsResult) {
   // 773.15 K and 100 bar from the liquid-like start passes through a
   // non-physical density and still converges to the steam.
   double PSEOS = 0;
-  const RhoResult r = RHO(773.15, 100.0, PSEOS);
+  const RhoResult r = hgkDensity(773.15, 100.0, PSEOS);
   EXPECT_EQ(r.rhoStart, 1.0);
   EXPECT_TRUE(r.excursion);
   EXPECT_FALSE(r.restarted);

@@ -109,7 +109,7 @@ VolumeResult bracketRoot(const FlStat& st, double B, double C, double D, double 
 
 }  // namespace
 
-VolumeResult NEWRAP(const FlStat& st, double B, double C, double D, double E, double VI, const Trace& tr) {
+VolumeResult fluidVolumeNewton(const FlStat& st, double B, double C, double D, double E, double VI, const Trace& tr) {
   tr.enter("NEWRAP");
   const double rt = st.RGAS * st.TKF;
   double v = VI;
@@ -166,7 +166,7 @@ double pureStartVolume(int KPURE, double PKB, double t) {
   return co2 ? 50000.0 : 7000.0;
 }
 
-VolumeResult ZPURE(const FlStat& st, const FlPar& par, double t, const Trace& tr) {
+VolumeResult pureFluidVolume(const FlStat& st, const FlPar& par, double t, const Trace& tr) {
   tr.enter("ZPURE");
   const bool co2 = par.KPURE == 1;
   const double b = co2 ? par.BCO2 : par.BH2O;
@@ -174,16 +174,16 @@ VolumeResult ZPURE(const FlStat& st, const FlPar& par, double t, const Trace& tr
   const double d = co2 ? par.DCO2 : par.DH2O;
   const double e = co2 ? par.ECO2 : par.EH2O;
   const double vi = pureStartVolume(par.KPURE, st.PKB, t);
-  VolumeResult r = NEWRAP(st, b, c, d, e, vi, tr);
+  VolumeResult r = fluidVolumeNewton(st, b, c, d, e, vi, tr);
   tr.line("      EXITING ZPURE");
   return r;
 }
 
-VolumeResult ZMIX(const FlStat& st, double X1, double X2, double V1, double V2, double bm, double cm,
+VolumeResult mixtureVolume(const FlStat& st, double X1, double X2, double V1, double V2, double bm, double cm,
                   double dm, double em, const Trace& tr) {
   tr.enter("ZMIX");
   const double vi = X1 * V1 + X2 * V2;
-  VolumeResult r = NEWRAP(st, bm, cm, dm, em, vi, tr);
+  VolumeResult r = fluidVolumeNewton(st, bm, cm, dm, em, vi, tr);
   tr.line("      EXITING ZMIX");
   return r;
 }
@@ -227,7 +227,7 @@ double fmixLnPhi(const FlPar& par, double R15, double c12, double d12, double e1
   return s;
 }
 
-double FMIX(const FlPar& par, double R15, double c12, double d12, double e12, double X1, double X2,
+double mixtureFugacityCoefficient(const FlPar& par, double R15, double c12, double d12, double e12, double X1, double X2,
             double bm, double VM, double ZM, double cm, double dm, double em, const Trace& tr) {
   tr.enter("FMIX");
   const double g = std::exp(fmixLnPhi(par, R15, c12, d12, e12, X1, X2, bm, VM, ZM, cm, dm, em));
@@ -261,23 +261,23 @@ KerjakResult kerrickJacobsFluid(double TK, double P, double X, const Notes& tr) 
       em = par.ECO2 * x1 * x1 + par.EH2O * x2 * x2 + 2.0 * x1 * x2 * e12;
     }
     par.KPURE = 1;
-    const VolumeResult p1 = ZPURE(st, par, t, tr);
+    const VolumeResult p1 = pureFluidVolume(st, par, t, tr);
     par.KPURE = 2;
-    const VolumeResult p2 = ZPURE(st, par, t, tr);
+    const VolumeResult p2 = pureFluidVolume(st, par, t, tr);
     r.V1 = p1.V;
     r.Z1 = p1.Z;
     r.V2 = p2.V;
     r.Z2 = p2.Z;
     r.safeguarded = p1.safeguarded || p2.safeguarded;
     if (mix) {
-      const VolumeResult m = ZMIX(st, x1, x2, r.V1, r.V2, bm, cm, dm, em, tr);
+      const VolumeResult m = mixtureVolume(st, x1, x2, r.V1, r.V2, bm, cm, dm, em, tr);
       r.VM = m.V;
       r.ZM = m.Z;
       r.safeguarded = r.safeguarded || m.safeguarded;
       par.KMIX = 1;
-      r.G1 = FMIX(par, r15, c12, d12, e12, x1, x2, bm, r.VM, r.ZM, cm, dm, em, tr);
+      r.G1 = mixtureFugacityCoefficient(par, r15, c12, d12, e12, x1, x2, bm, r.VM, r.ZM, cm, dm, em, tr);
       par.KMIX = 2;
-      r.G2 = FMIX(par, r15, c12, d12, e12, x1, x2, bm, r.VM, r.ZM, cm, dm, em, tr);
+      r.G2 = mixtureFugacityCoefficient(par, r15, c12, d12, e12, x1, x2, bm, r.VM, r.ZM, cm, dm, em, tr);
     } else {
       tr.raise(NoteKind::FluidAboveRange);
       r.G1 = 1.0;

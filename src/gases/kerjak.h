@@ -24,8 +24,8 @@ struct FlStat {
 struct FlPar {
   double BCO2 = 0, CCO2 = 0, DCO2 = 0, ECO2 = 0;
   double BH2O = 0, CH2O = 0, DH2O = 0, EH2O = 0;
-  int KPURE = 0;  // component for ZPURE: 1 CO2, 2 H2O
-  int KMIX = 0;   // component for FMIX: 1 CO2, 2 H2O
+  int KPURE = 0;  // component for pureFluidVolume: 1 CO2, 2 H2O
+  int KMIX = 0;   // component for mixtureFugacityCoefficient: 1 CO2, 2 H2O
 };
 
 FlStat fluidState(double TK, double P);
@@ -47,26 +47,30 @@ struct VolumeResult {
 };
 
 // Newton-Raphson on V for the parameters B, C, D, E at PBAR and TKF, from VI.
-VolumeResult NEWRAP(const FlStat& st, double B, double C, double D, double E, double VI,
+// Historical name: NEWRAP.
+VolumeResult fluidVolumeNewton(const FlStat& st, double B, double C, double D, double E, double VI,
                     const Trace& tr = Trace());
 
-// ZPURE's initial volume of component KPURE (1 CO2, 2 H2O) at PKB kilobars
+// pureFluidVolume's initial volume of component KPURE (1 CO2, 2 H2O) at PKB kilobars
 // and t degrees C.
 double pureStartVolume(int KPURE, double PKB, double t);
 
 // Volume and compressibility of the pure component par.KPURE.
-VolumeResult ZPURE(const FlStat& st, const FlPar& par, double t, const Trace& tr = Trace());
+// Historical name: ZPURE.
+VolumeResult pureFluidVolume(const FlStat& st, const FlPar& par, double t, const Trace& tr = Trace());
 
 // Volume and compressibility of the mixture, started from X1*V1 + X2*V2.
-VolumeResult ZMIX(const FlStat& st, double X1, double X2, double V1, double V2, double bm, double cm,
+// Historical name: ZMIX.
+VolumeResult mixtureVolume(const FlStat& st, double X1, double X2, double V1, double V2, double bm, double cm,
                   double dm, double em, const Trace& tr = Trace());
 
 // ln(phi) of component par.KMIX in the mixture at VM, ZM (the sum of
-// FMIX's eighteen terms, in their order).
+// mixtureFugacityCoefficient's eighteen terms, in their order).
 double fmixLnPhi(const FlPar& par, double R15, double c12, double d12, double e12, double X1, double X2,
                  double bm, double VM, double ZM, double cm, double dm, double em);
 // Fugacity coefficient of component par.KMIX in the mixture.
-double FMIX(const FlPar& par, double R15, double c12, double d12, double e12, double X1, double X2,
+// Historical name: FMIX.
+double mixtureFugacityCoefficient(const FlPar& par, double R15, double c12, double d12, double e12, double X1, double X2,
             double bm, double VM, double ZM, double cm, double dm, double em, const Trace& tr = Trace());
 
 enum class KerjakStatus {

@@ -1,6 +1,6 @@
 // The Haar-Gallagher-Kell equation of state of water: Helmholtz function
 // A(rho, T) = ideal gas + base function + residual double sum, its pressure
-// and pressure derivatives, the density solver RHO and the property routine
+// and pressure derivatives, the density solver hgkDensity and the property routine
 // haarGallagherKell (G, H, S, Cp on the HGK scale in J/g, density, expansivity and
 // compressibility).
 //
@@ -637,7 +637,7 @@ RhoResult solveRho(const hgk::Temp& t, double P, double& PSEOS, const Trace& tra
 
 }  // namespace
 
-RhoResult RHO(double T, double P, double& PSEOS, const Trace& trace) {
+RhoResult hgkDensity(double T, double P, double& PSEOS, const Trace& trace) {
   return solveRho(hgk::temperature(T), P, PSEOS, trace);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Haar-Gallagher-Kell equation of state of water: the temperature
 // functions, the pressure and its derivatives, the Helmholtz function and the
-// energies, and the density solver RHO. haarGallagherKell itself is declared in water.h.
+// energies, and the density solver hgkDensity. haarGallagherKell itself is declared in water.h.
 #include "core/notes.h"
 
 namespace kw {
@@ -15,7 +15,7 @@ constexpr int NROW = 8;
 constexpr int KROW[NROW] = {1, 2, 3, 4, 5, 6, 7, 9};
 
 // Everything of the equation that depends on the temperature only, formed
-// once per call of haarGallagherKell / RHO.
+// once per call of haarGallagherKell / hgkDensity.
 // (No default values: temperature() sets every member, and a call of haarGallagherKell
 // should not pay for clearing the record first.)
 struct Temp {
@@ -93,6 +93,7 @@ struct RhoResult {
 // every call with T <= 647.25 K, used to choose the starting density.
 // An attempt that ends unconverged or outside the physical range is repeated
 // once from the other starting density.
-RhoResult RHO(double T, double P, double& PSEOS, const Trace& trace = {});
+// Historical name: RHO.
+RhoResult hgkDensity(double T, double P, double& PSEOS, const Trace& trace = {});
 
 }  // namespace kw
