@@ -1,4 +1,5 @@
 // kwolan run, kwolan species and kwolan diagram.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -140,8 +141,9 @@ int speciesCommand(Arguments& args, Context& ctx) {
                   s->kind == db::Kind::Aqueous ? "" : s->formula.c_str(), std::string(db::kindName(s->kind)).c_str());
     ctx.out << line;
   }
+  errno = 0;
   ctx.out.flush();
-  if (!ctx.out) throw OutputError("standard output: the write failed");
+  if (!ctx.out) throw OutputError("standard output: " + fio::systemReason(errno, "the write failed"));
   return 0;
 }
 

@@ -1,9 +1,11 @@
 #include "cli/csv.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 
 #include "core/single.h"
+#include "fortio/fortio.h"
 
 namespace kw::cli {
 
@@ -23,8 +25,9 @@ void add(std::string& line, double v) {
 }  // namespace
 
 CsvTable::CsvTable(const Reaction& r, std::vector<std::pair<std::string, double>> limits, bool search, bool xco2,
-                   std::ostream& out, EnergyUnit units)
+                   std::ostream& out, std::string name, EnergyUnit units)
     : out_(out),
+      name_(std::move(name)),
       search_(search),
       xco2_(xco2),
       logK_(r.rxn.NAQ > 0),
@@ -36,7 +39,11 @@ CsvTable::CsvTable(const Reaction& r, std::vector<std::pair<std::string, double>
   for (int K = 1; K <= r.rxn.NGAS; ++K) gases_.push_back(columnName(participantName(r, r.rxn.NLAQ + K)));
 }
 
-void CsvTable::put(const std::string& line) { out_.write(line.data(), static_cast<std::streamsize>(line.size())); }
+void CsvTable::put(const std::string& line) {
+  errno = 0;
+  out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+  if (!out_.target()) throw OutputError(name_ + ": " + fio::systemReason(errno, "the write failed"));
+}
 
 std::string CsvTable::limitNote(double TK) const {
   std::string note;

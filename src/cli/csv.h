@@ -17,9 +17,10 @@ class CsvTable : public jobs::Sink {
   // `limits`: the participants whose data hold up to a temperature (K);
   // `search`: the rows are T(EQ) results; `xco2`: with an XCO2 column.
   // `units`: of the energy columns (the header names them), converted from
-  // the reaction's.
+  // the reaction's. A line that cannot be written throws OutputError naming
+  // `name` and the reason.
   CsvTable(const Reaction& r, std::vector<std::pair<std::string, double>> limits, bool search, bool xco2,
-           std::ostream& out, EnergyUnit units = EnergyUnit::Calorie);
+           std::ostream& out, std::string name, EnergyUnit units = EnergyUnit::Calorie);
   void header();
   void point(const Reaction& r, const PointOutcome& o, PathOption path) override;
   void search(const Reaction& r, const jobs::SearchJob& job, const SearchPointOutcome& o) override;
@@ -31,7 +32,8 @@ class CsvTable : public jobs::Sink {
   std::string limitNote(double TK) const;
   void put(const std::string& line);
 
-  fio::WholeLines out_;  // each record reaches the file whole
+  fio::WholeLines out_;
+  std::string name_;  // each record reaches the file whole
   bool search_, xco2_;
   bool logK_;                      // aqueous species take part
   bool water_;                     // a column of the water fugacity (tables with water, no gases)

@@ -1,11 +1,13 @@
 #include "cli/tables_run.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 
 #include "cli/csv.h"
 #include "cli/options.h"
 #include "cli/outputs.h"
+#include "database/names.h"
 #include "jobs/report_sink.h"
 
 namespace kw::cli {
@@ -89,8 +91,10 @@ struct Run {
     console.flush();
     files.commit();
     if (toOut) {
+      errno = 0;
       ctx.out.flush();
-      if (!ctx.out) throw OutputError("the CSV table on standard output: the write failed");
+      if (!ctx.out)
+        throw OutputError("the CSV table on standard output: " + fio::systemReason(errno, "the write failed"));
     }
   }
 };
@@ -99,7 +103,8 @@ template <class Job>
 int runJob(const Job& job, bool search, bool xco2, const Limits& limits, const OutputArgs& o, Context& ctx) {
   Run run(o, ctx);
   if (run.csvStream) {
-    run.csv = std::make_unique<CsvTable>(job.reaction, limits, search, xco2, *run.csvStream, o.units);
+    const std::string name = run.files.csv ? db::escaped(run.files.csv->name()) : "the CSV table on standard output";
+    run.csv = std::make_unique<CsvTable>(job.reaction, limits, search, xco2, *run.csvStream, name, o.units);
     run.csv->header();
   }
   run.notes.newReaction(job.reaction);

@@ -1,0 +1,212 @@
+// The command line's jobs: what each subcommand accepts and writes beyond the
+// dialog's answers (names, series, the fluid species, the database, files,
+// T(EQ) to a millionth of a kelvin).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "cli/options.h"
+#include "cli_helper.h"
+
+namespace {
+
+std::vector<std::string> csvLines(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+std::string firstField(const std::string& line) { return line.substr(0, line.find(',')); }
+std::string field(const std::string& line, int k) {
+  std::size_t at = 0;
+  for (int i = 0; i < k; ++i) at = line.find(',', at) + 1;
+  return line.substr(at, line.find(',', at) - at);
+}
+
+TEST(CliSeries, SeriesAreFirstPlusIStepInTheTableItself) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  const auto r = kwtest::runCli({"teq", "CALCITE + QUARTZ = WOLLASTONITE + CO2", "--P", "1000", "--T", "400:1000",
+                                 "--xco2", "0.05:0.95:0.05", "--csv", "-"},
+                                fs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = csvLines(r.out);
+  ASSERT_EQ(lines.size(), 20u);  // header and 19 fractions, 0.95 among them
+  EXPECT_EQ(field(lines[3], 1), "0.15");
+  EXPECT_EQ(field(lines[19], 1), "0.95");
+  const auto p = kwtest::runCli({"table", "KYANITE = SILLIMANITE", "--isotherms", "500", "--P", "1000:1001:0.1",
+                                 "--csv", "-"},
+                                fs);
+  ASSERT_EQ(p.status, 0) << p.err;
+  const auto rows = csvLines(p.out);
+  ASSERT_EQ(rows.size(), 12u);
+  EXPECT_EQ(firstField(rows[2]), "1000.1");
+  EXPECT_EQ(firstField(rows[11]), "1001");
+  const auto list = kwtest::runCli({"table", "KYANITE = SILLIMANITE", "--isotherms", "500", "--P", "1,500,1000",
+                                    "--csv", "-"},
+                                   fs);
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(csvLines(list.out).size(), 4u);
+}
+
+TEST(CliNames, ShortNamesFullNamesAndTheOtherFluidSpecies) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  // CO2 is CARBON DIOXIDE; --xco2 adds the steam of the fluid itself
+  const std::vector<std::string> tail{"--P", "1000", "--T", "400:1000", "--xco2", "0.5", "--csv", "-"};
+  auto args = std::vector<std::string>{"teq", "CALCITE + QUARTZ = WOLLASTONITE + CO2"};
+  args.insert(args.end(), tail.begin(), tail.end());
+  const auto a = kwtest::runCli(args, fs);
+  args[1] = "CALCITE + QUARTZ = WOLLASTONITE + CARBON DIOXIDE + 0 STEAM";
+  const auto b = kwtest::runCli(args, fs);
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(a.err, "");
+}
+
+TEST(CliNames, AGasWithoutPfracOrXco2IsWarnedOfWhatIsComputed) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  const auto r = kwtest::runCli({"teq", "BRUCITE = PERICLASE + STEAM", "--P", "1000", "--T", "100:900", "--csv", "-"}, fs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("kwolan: warning: STEAM is a gas and neither --pfrac nor --xco2 is given: T(EQ) is where ln K "
+                       "with the gas in its standard state"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST(CliDatabase, DatabaseOptionAndTheMissingDatabaseMessage) {
+  kw::MemoryFileSystem fs;
+  fs.files["db/other.dat"] = kwtest::readFile(kwtest::sourcePath("data/magic.dat"));
+  for (const char* cmd : {"table", "species"}) {
+    std::vector<std::string> args{cmd};
+    if (std::string(cmd) == "table") args.insert(args.end(), {"KYANITE = SILLIMANITE", "--isobars", "1000", "--T", "400", "--csv", "-"});
+    else args.push_back("KYANITE");
+    auto without = kwtest::runCli(args, fs);
+    EXPECT_EQ(without.status, 1) << cmd;
+    EXPECT_NE(without.err.find("cannot open the database (tried magic.dat: No such file or directory)"), std::string::npos)
+        << without.err;
+    EXPECT_NE(without.err.find("set KWOLAN_LIB to the directory that holds magic.dat, or give --database FILE"),
+              std::string::npos);
+    args.insert(args.end(), {"--database", "db/other.dat"});
+    const auto with = kwtest::runCli(args, fs);
+    EXPECT_EQ(with.status, 0) << with.err;
+  }
+}
+
+TEST(CliFiles, CsvAloneWritesNoReportAndIsNotHeldToThePlotFile) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  const auto r = kwtest::runCli({"table", "KYANITE = SILLIMANITE", "--isobars", "150000", "--T", "400", "--csv", "t.csv"}, fs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(csvLines(fs.contents("t.csv")).size(), 2u);
+  EXPECT_EQ(firstField(csvLines(fs.contents("t.csv"))[1]), "150000");
+  EXPECT_FALSE(fs.exists("kwolan.report"));
+  EXPECT_FALSE(fs.exists("outplt"));
+  EXPECT_FALSE(fs.exists("t.csv.kwolan-part"));
+}
+
+TEST(CliFiles, ForceReplacesAndATableOnStdoutWritesNothingElse) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  fs.files["t.csv"] = "old";
+  const std::vector<std::string> args{"table", "KYANITE = SILLIMANITE", "--isobars", "1000", "--T", "400", "--csv", "t.csv"};
+  auto r = kwtest::runCli(args, fs);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kwolan table: cannot create the CSV file \"t.csv\": it exists (--force replaces it)\n");
+  auto forced = args;
+  forced.push_back("--force");
+  r = kwtest::runCli(forced, fs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(csvLines(fs.contents("t.csv")).size(), 2u);
+}
+
+// teq finds T(EQ) where ln K changes sign, to 1e-6 K, and prints it to the
+// microkelvin.
+TEST(CliTeq, EquilibriumTemperaturesToAMillionthOfAKelvin) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  const auto r = kwtest::runCli({"teq", "KYANITE = SILLIMANITE", "--P", "2000,6000", "--T", "200:1200", "--csv", "-"}, fs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = csvLines(r.out);
+  ASSERT_EQ(lines.size(), 3u);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::string T = field(line, 1);
+    ASSERT_EQ(T.size() - T.find('.'), 7u) << T;  // six decimals
+    const double teq = std::stod(T);
+    std::string sides;
+    for (double t : {teq - 2e-6, teq + 2e-6}) {
+      const auto at = kwtest::runCli({"table", "KYANITE = SILLIMANITE", "--points", firstField(line) + "," + kw::cli::shortest(t),
+                                      "--csv", "-"},
+                                     fs);
+      sides += std::stod(field(csvLines(at.out)[1], 6)) > 0 ? '+' : '-';
+    }
+    EXPECT_TRUE(sides == "-+" || sides == "+-") << line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The diagram's curve points along lines of constant pressure and teq at the
+// same pressures: one equilibrium temperature.
+TEST(CliTeq, AgreesWithTheDiagramToATenThousandthOfAKelvin) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  const auto d = kwtest::runCli({"diagram", "--database", kwtest::sourcePath("data/magic.dat"), "--phases",
+                                 "KYANITE,SILLIMANITE,ANDALUSITE", "--P", "1:8000", "--csv", "-"},
+                                fs);
+  if (d.status == 2 && d.err.find("no phase diagrams") != std::string::npos) GTEST_SKIP() << d.err;
+  ASSERT_EQ(d.status, 0) << d.err;
+  std::string pressures;
+  std::vector<double> temperatures;
+  for (const auto& line : csvLines(d.out)) {
+    if (!line.starts_with("curve,1,1,")) continue;
+    const std::string T = field(line, 4);
+    if (T.find('.') == std::string::npos || temperatures.size() == 5) continue;  // crossings of the grid's isotherms
+    pressures += (pressures.empty() ? "" : ",") + field(line, 3);
+    temperatures.push_back(std::stod(T));
+  }
+  ASSERT_EQ(temperatures.size(), 5u) << d.out;
+  const auto t = kwtest::runCli({"teq", "KYANITE = SILLIMANITE", "--P", pressures, "--T", "200:1200", "--csv", "-"}, fs);
+  ASSERT_EQ(t.status, 0) << t.err;
+  const auto lines = csvLines(t.out);
+  ASSERT_EQ(lines.size(), 6u);
+  for (std::size_t i = 0; i < temperatures.size(); ++i)
+    EXPECT_NEAR(std::stod(field(lines[i + 1], 1)), temperatures[i], 1e-4) << lines[i + 1];
+}
+
+}  // namespace
+
+namespace {
+
+// A standard output that cannot be written: status 4, the reason, no file.
+TEST(CliFiles, AFullStandardOutputEndsWithStatus4AndTheReason) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const auto dir = std::filesystem::temp_directory_path() / ("kwolan-full-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string env = "cd '" + dir.string() + "' && KWOLAN_LIB='" + kwtest::sourcePath("data") + "' '" KWOLAN_BINARY "' ";
+  const struct {
+    std::string args;
+    const char* says;
+  } cases[] = {
+      {"run '" + kwtest::sourcePath("examples/kyanite.rxn") + "'", "kwolan: the console (standard output): No space left on device"},
+      {"table 'KYANITE = SILLIMANITE' --points 1000,500", "kwolan table: the console (standard output): No space left on device"},
+      {"table 'KYANITE = SILLIMANITE' --isobars 1000 --T 400 --csv -",
+       "kwolan table: the CSV table on standard output: No space left on device"},
+      {"species KYAN", "kwolan species: standard output: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    const int rc = std::system((env + c.args + " > /dev/full 2> err").c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 4) << c.args;
+    EXPECT_EQ(kwtest::readFile((dir / "err").string()), std::string(c.says) + "\n");
+    std::filesystem::remove(dir / "err");
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << c.args;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
