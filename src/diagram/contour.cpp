@@ -1,5 +1,7 @@
 #include "diagram/contour.h"
 
+#include "teqsearch/root.h"
+
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -8,13 +10,28 @@ namespace kw::diagram {
 
 namespace {
 
-// Bisection between a (value fa) and b (value fb) of opposite signs to the
-// tolerance of the grid line, the point interpolated in the last bracket.
-// When f there is not below the zero tolerance, bisection goes on until it
-// is at a midpoint or the bracket holds no more numbers between its ends:
-// then f jumps through zero there without a zero.
+// The zero between a (value fa) and b (value fb) of opposite signs, by
+// Brent's method along the grid line to a small fraction of the line's
+// tolerance. When f there is not below the zero tolerance, bisection from
+// the whole bracket goes on until f is, or until the bracket holds no more
+// numbers between its ends: then f jumps through zero there without a zero.
 Crossing refine(const Field2& f, PT a, double fa, PT b, double fb, bool alongT, const ContourTolerance& tol) {
-  auto width = [&] { return alongT ? std::fabs(b.T - a.T) : std::fabs(b.P - a.P); };
+  const double width = alongT ? std::fabs(b.T - a.T) : std::fabs(b.P - a.P);
+  auto at = [&](double t) { return PT{a.P + t * (b.P - a.P), a.T + t * (b.T - a.T)}; };
+  if (width > 0) {
+    const Root r = findRoot(
+        [&](double t) {
+          if (t == 0) return fa;
+          if (t == 1) return fb;
+          const PT x = at(t);
+          return f(x.P, x.T);
+        },
+        0.0, 1.0, 1e-4 * (alongT ? tol.T : tol.P) / width);
+    if (r.status == RootStatus::Found && std::fabs(r.fx) <= tol.zero) {
+      const PT x = at(r.x);
+      return {x.P, x.T, r.fx, true, alongT};
+    }
+  }
   auto halve = [&](const PT& m, double fm) {
     if ((fm >= 0) == (fa >= 0)) {
       a = m, fa = fm;
@@ -22,17 +39,7 @@ Crossing refine(const Field2& f, PT a, double fa, PT b, double fb, bool alongT, 
       b = m, fb = fm;
     }
   };
-  for (int it = 0; it < 200 && width() > (alongT ? tol.T : tol.P); ++it) {
-    const PT m{(a.P + b.P) / 2, (a.T + b.T) / 2};
-    const double fm = f(m.P, m.T);
-    if (!std::isfinite(fm)) break;
-    halve(m, fm);
-  }
-  const double w = (fa == fb) ? 0.5 : fa / (fa - fb);
-  const PT x{a.P + w * (b.P - a.P), a.T + w * (b.T - a.T)};
-  const double fx = f(x.P, x.T);
-  if (std::fabs(fx) <= tol.zero) return {x.P, x.T, fx, true, alongT};
-  for (int it = 0; it < 200; ++it) {
+  for (int it = 0; it < 400; ++it) {
     const PT m{(a.P + b.P) / 2, (a.T + b.T) / 2};
     const bool closed = alongT ? (m.T == a.T || m.T == b.T) : (m.P == a.P || m.P == b.P);
     if (closed) break;

@@ -130,28 +130,41 @@ std::vector<std::vector<std::size_t>> LowerHull::assemblages(const std::vector<d
   return out;
 }
 
+const std::vector<std::vector<std::size_t>>& LowerHull::assemblages(const std::vector<double>& G, Last& last) const {
+  bool same = !last.faces.empty();
+  for (int f : last.faces) same = same && holds(f, G, nullptr);
+  if (!same) last.sets = assemblages(G, last.faces);
+  return last.sets;
+}
+
 namespace {
 
 // G of every phase at (P, T): bilinear between the grid's nodes, or from
 // the models themselves in the cells where G bends too much for that (more
-// than 5 cal off a straight line over a cell: a field boundary moves by
-// a fraction of a pixel for less) or a node has no value.
+// than 5 cal and 1 % of |dG/dT| x 1 K off a straight line over a cell: a
+// field boundary moves by a fraction of a pixel for less) or a node has no
+// value.
 class Energies {
  public:
   Energies(const Grid& g, const std::vector<std::vector<double>>& G, PhaseEnergies& e) : g_(g), G_(G), e_(e) {
     exact_.assign(static_cast<std::size_t>(g.nT) * g.nP, false);
-    auto bend = [&](std::size_t k, int i, int j) {
+    // how far G bends off a straight line over a cell, against what moves a
+    // field boundary by a tenth of a kelvin in a reaction whose entropy is a
+    // tenth of the phase's (|dG/dT| at the node)
+    auto bends = [&](std::size_t k, int i, int j) {
       const int ic = std::clamp(i, 1, g.nT - 2), jc = std::clamp(j, 1, g.nP - 2);
       const std::vector<double>& n = G[k];
       const double alongT = n[g.node(ic + 1, j)] - 2 * n[g.node(ic, j)] + n[g.node(ic - 1, j)];
       const double alongP = n[g.node(i, jc + 1)] - 2 * n[g.node(i, jc)] + n[g.node(i, jc - 1)];
-      return std::isfinite(alongT) && std::isfinite(alongP) ? std::max(std::fabs(alongT), std::fabs(alongP)) : 1e300;
+      const double slope = (n[g.node(ic + 1, j)] - n[g.node(ic - 1, j)]) / (g.T(ic + 1) - g.T(ic - 1));
+      if (!(std::isfinite(alongT) && std::isfinite(alongP) && std::isfinite(slope))) return true;
+      return std::max(std::fabs(alongT), std::fabs(alongP)) / 8 > std::max(5.0, 0.01 * std::fabs(slope));
     };
     for (int j = 0; j + 1 < g.nP; ++j)
       for (int i = 0; i + 1 < g.nT; ++i) {
         bool exact = false;
         for (std::size_t k = 0; k < G.size() && !exact; ++k)
-          for (int c = 0; c < 4 && !exact; ++c) exact = bend(k, i + c % 2, j + c / 2) / 8 > 5;
+          for (int c = 0; c < 4 && !exact; ++c) exact = bends(k, i + c % 2, j + c / 2);
         exact_[g.node(i, j)] = exact;
       }
   }
@@ -197,15 +210,15 @@ std::vector<Field> fieldRegions(const ChemicalSystem& system, const Grid& grid,
   std::vector<const std::vector<std::vector<std::size_t>>*> setOf;
   std::vector<int> kind(N, -1);
   std::vector<double> g(G.size());
-  std::vector<int> faces;
+  LowerHull::Last last;
   for (int b = 0; b < n; ++b)
     for (int a = 0; a < n; ++a) {
       if (!at.at(P(b), T(a), g)) continue;
-      std::vector<std::vector<std::size_t>> sets = hull.assemblages(g, faces);
+      const std::vector<std::vector<std::size_t>>& sets = hull.assemblages(g, last);
       // more phases than the rank on one face: a point of a curve, in no field
       if (std::any_of(sets.begin(), sets.end(), [&](const auto& s) { return static_cast<int>(s.size()) > system.rank; }))
         continue;
-      auto [it, added] = numbers.emplace(std::move(sets), static_cast<int>(setOf.size()));
+      auto [it, added] = numbers.emplace(sets, static_cast<int>(setOf.size()));
       if (added) setOf.push_back(&it->first);
       kind[static_cast<std::size_t>(b) * n + a] = it->second;
     }

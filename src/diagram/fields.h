@@ -23,6 +23,14 @@ class LowerHull {
   // every one of them still holds, the hull is the same.
   std::vector<std::vector<std::size_t>> assemblages(const std::vector<double>& G, std::vector<int>& faces) const;
 
+  // The same, given the last call's faces and assemblages in `last`: when
+  // its faces all still hold, its assemblages are returned as they are.
+  struct Last {
+    std::vector<int> faces;
+    std::vector<std::vector<std::size_t>> sets;
+  };
+  const std::vector<std::vector<std::size_t>>& assemblages(const std::vector<double>& G, Last& last) const;
+
  private:
   bool holds(int simplex, const std::vector<double>& G, std::vector<std::size_t>* face) const;
 
