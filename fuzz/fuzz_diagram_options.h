@@ -20,7 +20,7 @@ inline std::string checkDiagramOptions(const std::vector<std::string>& args) {
     if (m.empty() || m.find('\n') != std::string::npos) return "a message that is not one line: [" + m + "]";
     return "";
   }
-  if (o.help) return "";
+  if (o.help || o.version) return "";
   const Window& w = o.window;
   for (double v : {w.Pmin, w.Pmax, w.Tmin, w.Tmax})
     if (!std::isfinite(v)) return "a window bound that is not finite";

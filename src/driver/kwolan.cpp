@@ -269,12 +269,12 @@ int stopOnError(RunState& rs, std::ostream& errors, const std::string& line, int
     rs.io.console.flush();
   } catch (const OutputError&) {
   }
-  errors << "kwolan: " << line << std::endl;
+  errors << "kwolan: " << fio::oneLine(line) << std::endl;
   try {
-    rs.io.report.record(" kwolan: " + line);
+    rs.io.report.record(" kwolan: " + fio::oneLine(line));
     closeOutputs(rs);
   } catch (const OutputError& e) {
-    errors << "kwolan: " << e.what() << std::endl;
+    errors << "kwolan: " << fio::oneLine(e.what()) << std::endl;
   }
   return status;
 }
@@ -288,11 +288,11 @@ int run(RunState& rs, std::ostream& errors, FileSystem& fs, const RunOptions& op
     rs.io.console.flush();
   } catch (const StartupFailure& f) {
     rs.io.console.record(std::string(" ") + f.message);
-    errors << "kwolan: " << f.detail << std::endl;
+    errors << "kwolan: " << fio::oneLine(f.detail) << std::endl;
     return 1;
   } catch (const OutputError& e) {
     // nothing more is written: the report or outplt may be the file that failed
-    errors << "kwolan: " << e.what() << std::endl;
+    errors << "kwolan: " << fio::oneLine(e.what()) << std::endl;
     return 4;
   } catch (const InputError& e) {
     return stopOnError(rs, errors, e.what(), 2);
@@ -314,7 +314,7 @@ int runKwolan(std::istream& keyboard, std::ostream& console, std::ostream& error
   try {
     return run(*rs, errors, fs, options);
   } catch (const OutputError& e) {  // the console, while a start-up failure was told
-    errors << "kwolan: " << e.what() << std::endl;
+    errors << "kwolan: " << fio::oneLine(e.what()) << std::endl;
     return 4;
   }
 }
