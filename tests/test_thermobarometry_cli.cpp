@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "cli_helper.h"
 
@@ -93,6 +95,53 @@ TEST(ThermobarometryCli, CsvAndFigure) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
       << "no temporary file is left";
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream s(line);
+  std::string f;
+  while (std::getline(s, f, ',')) out.push_back(f);
+  return out;
+}
+
+std::string lastLine(const std::string& text) {
+  const std::size_t end = text.find_last_not_of('\n');
+  return text.substr(text.rfind('\n', end) + 1, end - text.rfind('\n', end));
+}
+
+// The activities on kwolan teq and table: T(EQ) where ln K = ln Q, as kwolan
+// pt finds it at that pressure; dG + RT ln Q in the table, ln K as it is.
+TEST(ThermobarometryCli, ActivitiesOnTeqAndTable) {
+  kw::MemoryFileSystem fs;
+  const std::string gasp = "gr + 2 ky + q = 3 an", activities = "gr=0.01,an=0.4";
+  const auto teq = runPt({"teq", "--dataset", "hp62", gasp, "--P", "6000", "--T", "300:1200", "--activity", activities,
+                          "--csv", "-"},
+                         fs);
+  ASSERT_EQ(teq.status, 0) << teq.err;
+  const auto pt = runPt({"pt", "--activity", activities + ",ky=1,q=1", "--P", "6000", "--csv", "-"}, fs);
+  ASSERT_EQ(pt.status, 0) << pt.err;
+  const std::string estimate = pt.out.substr(pt.out.find('\n') + 1);
+  EXPECT_NEAR(std::stod(fields(lastLine(teq.out))[1]), std::stod(fields(estimate)[5]), 1e-4);
+
+  const double T = 600, lnQ = 3 * std::log(0.4) - std::log(0.01);
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& a : {std::string(), activities}) {
+    std::vector<std::string> args{"table", "--dataset", "hp62", gasp, "--isobars", "6000", "--T", "600", "--csv", "-"};
+    if (!a.empty()) args.insert(args.end(), {"--activity", a});
+    const auto r = runPt(args, fs);
+    ASSERT_EQ(r.status, 0) << r.err;
+    rows.push_back(fields(lastLine(r.out)));
+  }
+  EXPECT_NEAR(std::stod(rows[1][5]) - std::stod(rows[0][5]), 8.31446261815324 * (T + static_cast<double>(273.15f)) * lnQ, 1e-6);  // TK as the tables make it
+  EXPECT_EQ(rows[1][6], rows[0][6]);
+  const auto bad = runPt({"teq", "--dataset", "hp62", gasp, "--P", "6000", "--T", "300:1200", "--activity", "sill=0.5"}, fs);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("an activity is given for sill, which is not in the reaction"), std::string::npos) << bad.err;
 }
 
 }  // namespace

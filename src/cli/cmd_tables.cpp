@@ -9,6 +9,7 @@
 #include "database/build.h"
 #include "database/names.h"
 #include "database/kinds.h"
+#include "thermobarometry/activities.h"
 
 namespace kw::cli {
 
@@ -21,7 +22,7 @@ constexpr int kSteam = db::kSteamIndex, kCarbonDioxide = db::kCarbonDioxideIndex
 
 // The options that table and teq share.
 struct Common {
-  std::optional<std::string> equation, title, units;
+  std::optional<std::string> equation, title, units, activity;
   DataChoice data;
   OutputArgs out;
 
@@ -44,7 +45,7 @@ struct Common {
     };
     if (value("--title", title) || value("--report", out.report) || value("--plot", out.plot) ||
         value("--csv", out.csv) || value("--database", data.database) || value("--dataset", data.dataset) ||
-        value("--water", data.water) || value("--units", units))
+        value("--water", data.water) || value("--units", units) || value("--activity", activity))
       return;
     if (arg == "--quiet" || arg == "-q") return void(out.quiet = true);
     if (arg == "--force") return void(out.force = true);
@@ -267,6 +268,24 @@ void warnBalance(const Equation& eq, Context& ctx) {
 
 }  // namespace
 
+namespace {
+
+// ln Q of the activities of --activity over the equation's species (by
+// name, any case; H2O for water); 0 without the option.
+double lnQuotientOf(const Common& c, const Equation& eq) {
+  if (!c.activity) return 0;
+  std::vector<std::pair<std::string, double>> participants;
+  for (const auto& p : eq.participants)
+    participants.emplace_back(p.water() ? std::string("H2O") : p.species->name, p.coefficient);
+  try {
+    return thermobarometry::lnQuotient(participants, thermobarometry::parseActivities(*c.activity, "--activity"), true);
+  } catch (const thermobarometry::InputError& e) {
+    throw UsageError(std::string(e.what()).starts_with("--activity") ? e.what() : std::string("--activity: ") + e.what());
+  }
+}
+
+}  // namespace
+
 int tableCommand(Arguments& args, Context& ctx) {
   Common c;
   PathArgs pathArgs;
@@ -286,7 +305,7 @@ int tableCommand(Arguments& args, Context& ctx) {
   checkCounts(eq);
   warnBalance(eq, ctx);
   jobs::TableJob job{reactionOf(eq, title, plan.maxP, false, SearchKind::Plain, d.catalog), plan.option,
-                     pointsOf(plan, eq.water)};
+                     pointsOf(plan, eq.water), lnQuotientOf(c, eq)};
   withWaterModel(job.reaction, water);
   return runTable(job, limitsOf(eq), c.out, ctx);
 }
@@ -371,6 +390,13 @@ int teqCommand(Arguments& args, Context& ctx) {
   const Database d = findData(ctx.fs, ctx.options, c.data);
   Equation eq = parseEquation(*c.equation, d.catalog);
   job.query.kind = searchKind(eq, pfrac.has_value(), xco2.has_value(), d.catalog, ctx);
+  if (c.activity) {
+    // At the activities: ln K = ln Q.
+    if (lnK) throw UsageError("--activity and --lnK cannot be combined: the activities set the target ln K to ln Q");
+    if (job.query.kind != SearchKind::Plain)
+      throw UsageError("--activity: only for searches without --pfrac or --xco2 (a fluid of given composition)");
+    job.query.lnK = lnQuotientOf(c, eq);
+  }
   checkCounts(eq);
   warnBalance(eq, ctx);
   job.reaction = reactionOf(eq, title, maxP, true, job.query.kind, d.catalog);

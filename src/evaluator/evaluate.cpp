@@ -89,8 +89,7 @@ Properties evaluate(const Reaction& r, const StatePoint& at, const EvalOptions& 
   if (r.rxn.NREG != 0) registeredModels(r, at.P, at.TK, rm.species);
 
   sumParticipants(r, rm.species, mem.water.wprop, at.TK, p);
-  const double R = r.unit == EnergyUnit::Joule ? kGasConstantJoule : sp(1.9872f);
-  p.lnK = -p.dG / (R * at.TK);
+  p.lnK = -p.dG / (gasConstant(r) * at.TK);
 
   if (r.hasWater()) {
     if (options.waterFugacityAbove10kb && rm.highPressureWater) highPressureFugacity(at, isotherm, mem.water, notes);
@@ -115,5 +114,7 @@ Properties evaluateAt(const Reaction& r, double P, double T, EvalMemory& mem, co
   mem.reaction.highPressureWater = r.hasWater() && highPressureWater(P, PointUse::Table);
   return evaluate(r, StatePoint::at(P, T), EvalOptions{PathOption::Points, true}, mem, notes);
 }
+
+double gasConstant(const Reaction& r) { return r.unit == EnergyUnit::Joule ? kGasConstantJoule : sp(1.9872f); }
 
 }  // namespace kw

@@ -29,6 +29,10 @@ struct EvalOptions {
   bool waterFugacityAbove10kb = false;
 };
 
+// The gas constant in the reaction's energy unit (calories: the tables'
+// single-precision 1.9872), as ln K = -dG / (R T) takes it.
+double gasConstant(const Reaction& r);
+
 // The reaction at the point. Notes (and the debug trace, when notes.on())
 // go to the sink of notes as they arise.
 Properties evaluate(const Reaction& r, const StatePoint& point, const EvalOptions& options, EvalMemory& memory,

@@ -34,9 +34,15 @@ void Sinks::end(const Reaction& r) {
 
 namespace {
 
-void reference(const Reaction& r, EvalMemory& memory, Sink& sink, const Notes& tr) {
+// dG at the activities of ln Q.
+void atActivities(const Reaction& r, double lnQ, double TK, Properties& p) {
+  if (lnQ != 0) p.dG += gasConstant(r) * TK * lnQ;
+}
+
+void reference(const Reaction& r, EvalMemory& memory, Sink& sink, const Notes& tr, double lnQ = 0) {
   tr.enter("SUMREF");
-  const Properties p = evaluateReference(r, memory, tr);
+  Properties p = evaluateReference(r, memory, tr);
+  atActivities(r, lnQ, StatePoint::reference().TK, p);
   sink.reference(r, memory, p, tr);
   traceEvaluationEnd(tr, StatePoint::reference(), shownK(r, p), false);
 }
@@ -74,7 +80,7 @@ void searchAt(const SearchJob& job, double P, double xco2, const EvalMemory& sta
 void run(const TableJob& job, Sink& sink, const Notes& tr) {
   const Reaction& r = job.reaction;
   EvalMemory memory(r);
-  reference(r, memory, sink, tr);
+  reference(r, memory, sink, tr, job.lnQ);
   // the transition lines compare each point with the one before (the first
   // with 25)
   std::optional<double> previousTK;
@@ -82,7 +88,8 @@ void run(const TableJob& job, Sink& sink, const Notes& tr) {
   for (const PathPoint& pt : job.points) {
     memory.reaction.highPressureWater = pt.highPressureWater;
     tr.enter("SUMREF");
-    const Properties p = evaluate(r, pt.at, EvalOptions{job.path, true}, memory, tr);
+    Properties p = evaluate(r, pt.at, EvalOptions{job.path, true}, memory, tr);
+    atActivities(r, job.lnQ, pt.at.TK, p);
     const PointOutcome o = tableOutcome(r, pt.at, p, previousTK, tr);
     sink.point(r, o, job.path);
     traceEvaluationEnd(tr, pt.at, o.K, false);

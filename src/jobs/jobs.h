@@ -18,6 +18,9 @@ struct TableJob {
   Reaction reaction;
   PathOption path = PathOption::Isobars;  // how the points were made (and what outplt says)
   std::vector<PathPoint> points;
+  // ln Q of the activities given (0: every species in its standard state):
+  // each dG is dG + RT ln Q, ln K as it is.
+  double lnQ = 0;
 };
 
 struct SearchJob {
