@@ -334,24 +334,29 @@ The equation is written as on the command line: "KYANITE = SILLIMANITE",
 database name (any case) or index number, H2O for liquid water; an unknown
 name is a ValueError naming the closest ones. In the dict form coefficients
 are negative for reactants and water=COEF adds liquid water. Species come
-from db (a Database; the shipped magic.dat when None); dataset= is the same
-argument. A reaction that does not conserve its elements and charge warns
-with kwolan.BalanceWarning (see balance()). water_model="iapws95" evaluates
-liquid water, steam's fugacity and the dielectric constant of the aqueous
-species with IAPWS-95 (Wagner and Pruss 2002) at every pressure, on the
-default model's reference state at 25 C and 1 bar (None or "default": the
-program's own equation of state).
+from db (a Database, or what Database() takes: "hp62", a path; the shipped
+magic.dat when None); dataset= is the same argument. A reaction that does
+not conserve its elements and charge warns with kwolan.BalanceWarning (see
+balance()). water_model="iapws95" evaluates liquid water, steam's fugacity
+and the dielectric constant of the aqueous species with IAPWS-95 (Wagner and
+Pruss 2002) at every pressure, on the default model's reference state at
+25 C and 1 bar (None or "default": the program's own equation of state).
 
 Example:
     >>> r = kwolan.Reaction("KYANITE = SILLIMANITE")
     >>> round(float(r.properties(T=500, P=2000)["dG"]), 1)   # cal
     -248.9
 )")
-      .def(py::init([](py::object species, std::optional<double> water, std::shared_ptr<Database> db,
-                       std::shared_ptr<Database> dataset, std::optional<std::string> title,
-                       std::optional<std::string> waterModel) {
-             if (db && dataset && db != dataset) invalid("db and dataset name the same argument: give one");
-             return PyReaction(species, water, db ? db : dataset, title, waterModel);
+      .def(py::init([](py::object species, std::optional<double> water, py::object db, py::object dataset,
+                       std::optional<std::string> title, std::optional<std::string> waterModel) {
+             // a Database, or what Database() takes (a dataset's name, a path)
+             auto open = [](py::object given) -> std::shared_ptr<Database> {
+               if (given.is_none()) return nullptr;
+               if (py::isinstance<Database>(given)) return given.cast<std::shared_ptr<Database>>();
+               return py::module_::import("kwolan").attr("Database")(given).cast<std::shared_ptr<Database>>();
+             };
+             if (!db.is_none() && !dataset.is_none()) invalid("db and dataset name the same argument: give one");
+             return PyReaction(species, water, db.is_none() ? open(dataset) : open(db), title, waterModel);
            }),
            py::arg("species"), py::kw_only(), py::arg("water") = py::none(), py::arg("db") = py::none(),
            py::arg("dataset") = py::none(), py::arg("title") = py::none(), py::arg("water_model") = py::none())

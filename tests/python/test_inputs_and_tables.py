@@ -30,10 +30,14 @@ def test_equations_give_the_reaction_of_the_dict(equation, as_dict, water):
         np.testing.assert_array_equal(p[k], q[k])
 
 
-def test_equations_take_a_database(ions_db):
+def test_equations_take_a_database(ions_db, source_dir):
     r = kwolan.Reaction("QUARTZ = SIO2", db=ions_db)
     assert r.shows_logK and r.db is ions_db
     assert kwolan.Reaction("QUARTZ = SIO2", dataset=ions_db).species[1][0].index == 2016
+    by_path = kwolan.Reaction("QUARTZ = SIO2", dataset=source_dir / "data" / "magic-ions.dat")
+    assert by_path.db.path.endswith("magic-ions.dat")
+    with pytest.raises(ValueError, match="give one"):
+        kwolan.Reaction("QUARTZ = SIO2", db=ions_db, dataset=ions_db)
 
 
 @pytest.mark.parametrize(
