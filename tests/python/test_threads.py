@@ -13,6 +13,7 @@ def reactions():
     return {
         "brucite": kwolan.Reaction({"BRUCITE": -1, "PERICLASE": 1}, water=1.0),
         "calcite": kwolan.Reaction({"CALCITE": -1, "QUARTZ": -1, "WOLLASTONITE": 1, 1305: 1, 1301: 0.0}),
+        "brucite_hp62": kwolan.Reaction("br = per + H2O", dataset="hp62"),
     }
 
 
@@ -44,7 +45,7 @@ def assert_identical(serial, parallel):
 
 
 @pytest.mark.parametrize("points", [grid, steam_after_saturation], ids=lambda f: f.__name__)
-@pytest.mark.parametrize("name", ["brucite", "calcite"])
+@pytest.mark.parametrize("name", ["brucite", "calcite", "brucite_hp62"])
 def test_properties_in_threads_are_bit_identical(reactions, name, points):
     r = reactions[name]
     T, P = points()
