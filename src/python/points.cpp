@@ -1,6 +1,10 @@
 #include "python/points.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <variant>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -223,12 +227,17 @@ class SaturationRenewal {
   bool used_ = false;
 };
 
+constexpr std::size_t kDensityReplay = 8;
+
 // Brings `memory` (just past the reference point) to what the serial
 // evaluation holds before point `begin`: the points from the last one that
 // stands alone, after the last point before it that renews the carried
 // saturation pressure.
 void replayBefore(const Reaction& r, const double* P, const double* T, std::size_t begin, EvalMemory& memory) {
-  const std::size_t from = replayFrom(r, P, T, begin);
+  std::size_t from = replayFrom(r, P, T, begin);
+  // a density carried from point to point: a few points more, so that the
+  // replayed one is most often the serial one to the last bit
+  if (std::holds_alternative<Iapws95WaterState>(memory.water.state)) from = std::min(from, begin - std::min<std::size_t>(begin, kDensityReplay));
   if (from > 0) {
     SaturationRenewal saturation(r);
     if (saturation.used() && !saturation.renews(P[from], T[from])) {
@@ -251,26 +260,72 @@ std::size_t partsFor(std::size_t count, std::size_t threads) {
   return std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1));
 }
 
+namespace {
+
+// What no replay rebuilds: the density from which the IAPWS-95 solver
+// starts its next search (the root it converges to may differ from one
+// start to another in the last bits). Empty for a model that carries none.
+std::optional<std::uint64_t> carriedDensity(const EvalMemory& m) {
+  const auto* s = std::get_if<Iapws95WaterState>(&m.water.state);
+  if (!s) return std::nullopt;
+  return std::bit_cast<std::uint64_t>(s->density.lastDensity);
+}
+
+void carryDensity(EvalMemory& m, std::uint64_t bits) {
+  std::get<Iapws95WaterState>(m.water.state).density.lastDensity = std::bit_cast<double>(bits);
+}
+
+// Parts computed in parallel, each from the memory a replay gives it; where
+// a part started from another carried density than the part before it left,
+// the part is computed again, in order, from that one: the results are those
+// of one pass over all the points.
+template <class Start, class Points>
+void inCheckedParts(std::size_t count, std::size_t parts, Progress& progress, const Start& start,
+                    const Points& points) {
+  std::vector<EvalMemory> starts(parts);
+  std::vector<std::optional<std::uint64_t>> ends(parts);
+  inParts(count, parts, progress, [&](std::size_t begin, std::size_t end, std::size_t part) {
+    EvalMemory memory = start(begin);
+    if (carriedDensity(memory)) starts[part] = memory;
+    points(memory, begin, end, part, true);
+    ends[part] = carriedDensity(memory);
+  });
+  for (std::size_t k = 1; k < parts; ++k) {
+    if (!ends[k - 1] || carriedDensity(starts[k]) == ends[k - 1]) continue;
+    EvalMemory memory = starts[k];
+    carryDensity(memory, *ends[k - 1]);
+    points(memory, count * k / parts, count * (k + 1) / parts, k, false);
+    ends[k] = carriedDensity(memory);
+  }
+}
+
+}  // namespace
+
 PointTable evaluatePoints(const Reaction& r, const double* P, const double* T, std::size_t count, std::size_t threads,
                           bool progressLine) {
   PointTable table = emptyTable(r, count);
   const std::size_t parts = partsFor(count, threads);
   std::vector<std::vector<PointNote>> notes(parts);
   Progress progress(progressLine, count);
-  inParts(count, parts, progress, [&](std::size_t begin, std::size_t end, std::size_t part) {
+  const auto start = [&](std::size_t begin) {
     EvalMemory memory(r);
     NoteList list;
-    const Notes sink(&list);
-    evaluateReference(r, memory, sink);
-    list.notes.clear();
+    evaluateReference(r, memory, Notes(&list));
     replayBefore(r, P, T, begin, memory);
+    return memory;
+  };
+  const auto points = [&](EvalMemory& memory, std::size_t begin, std::size_t end, std::size_t part, bool first) {
+    NoteList list;
+    const Notes sink(&list);
+    notes[part].clear();
     for (std::size_t i = begin; i < end; ++i) {
       const Properties p = evaluateAt(r, P[i], T[i], memory, sink);
       keepNotes(r, list, i, notes[part]);
       storeRow(r, P[i], T[i], p, i, table, notes[part]);
-      if ((i - begin) % 1024 == 1023) progress.done(1024);
+      if (first && (i - begin) % 1024 == 1023) progress.done(1024);
     }
-  });
+  };
+  inCheckedParts(count, parts, progress, start, points);
   table.notes = joined(notes);
   return table;
 }

@@ -14,6 +14,10 @@ def reactions():
         "brucite": kwolan.Reaction({"BRUCITE": -1, "PERICLASE": 1}, water=1.0),
         "calcite": kwolan.Reaction({"CALCITE": -1, "QUARTZ": -1, "WOLLASTONITE": 1, 1305: 1, 1301: 0.0}),
         "brucite_hp62": kwolan.Reaction("br = per + H2O", dataset="hp62"),
+        # IAPWS-95 starts each density search from the last density
+        "brucite_iapws95": kwolan.Reaction("BRUCITE = PERICLASE + H2O", water_model="iapws95"),
+        "calcite_iapws95": kwolan.Reaction("CALCITE + QUARTZ = WOLLASTONITE + CARBON DIOXIDE + 0 STEAM",
+                                           water_model="iapws95"),
     }
 
 
@@ -45,7 +49,7 @@ def assert_identical(serial, parallel):
 
 
 @pytest.mark.parametrize("points", [grid, steam_after_saturation], ids=lambda f: f.__name__)
-@pytest.mark.parametrize("name", ["brucite", "calcite", "brucite_hp62"])
+@pytest.mark.parametrize("name", ["brucite", "calcite", "brucite_hp62", "brucite_iapws95", "calcite_iapws95"])
 def test_properties_in_threads_are_bit_identical(reactions, name, points):
     r = reactions[name]
     T, P = points()
@@ -59,9 +63,10 @@ def test_properties_in_threads_are_bit_identical(reactions, name, points):
         assert_identical(serial, r.properties(T=T[order], P=P[order], threads=n))
 
 
-def test_teq_in_threads_is_bit_identical(reactions):
+@pytest.mark.parametrize("model", ["", "_iapws95"])
+def test_teq_in_threads_is_bit_identical(reactions, model):
     P = np.concatenate([np.linspace(1.0, 20000.0, 90), np.linspace(100.0, 300.0, 40)])
-    b, c = reactions["brucite"], reactions["calcite"]
+    b, c = reactions["brucite" + model], reactions["calcite" + model]
     serial = b.teq(P=P, T_range=(100, 1200))
     fluid = c.teq(P=P[:, None], xco2=[0.1, 0.5, 0.9], T_range=(400, 1000))
     for n in THREADS:
