@@ -13,7 +13,10 @@
 //   iapws95Pressure(rho, T)           the pressure there (bar);
 //   iapws95Density(P, T, phase, mem)  the density at P and T (liquid, vapour,
 //                                     or the stable phase), with a result flag;
-//   iapws95AtPT(P, T, mem)            iapws95Density then iapws95AtDensity;
+//   iapws95AtPT(P, T, [root,] mem)    iapws95Density then iapws95AtDensity
+//                                     (the stable phase unless a root is
+//                                     asked for); converged = false says the
+//                                     search failed (nothing is written);
 //   iapws95Saturation(T)              saturation pressure and the two densities
 //                                     of the Maxwell construction;
 //   auxiliarySaturationPressure / LiquidDensity / VapourDensity
@@ -22,7 +25,12 @@
 //
 // The properties come on the formulation's own scale (u = s = 0 for the
 // saturated liquid at the triple point), in J/mol, J/(mol K), cm3/mol and
-// bar. iapws95_conventions.h puts them on the program's reference scales.
+// bar. iapws95_conventions.h puts them on the program's reference scales
+// (the default water model's calories, the Helgeson and the Holland-Powell
+// conventions) and gives the dielectric constant on the IAPWS-95 density.
+// The formulation is validated from the melting curve to 1273 K and 1 GPa;
+// it extrapolates smoothly to 5000 K and 100 GPa, and is not used below
+// 200 K.
 //
 // Iapws95Memory holds the last density found, the starting value of the next
 // search; a caller keeps one per sequence of nearby states. Results never
