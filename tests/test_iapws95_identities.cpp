@@ -1,5 +1,6 @@
 // IAPWS-95 water obeys the thermodynamic identities: G = H - T S,
-// S = -dG/dT, V = dG/dP, Cp = dH/dT, alpha and kappaT from V, the fugacity
+// S = -dG/dT, V = dG/dP, Cp = dH/dT, alpha and kappaT from V and their own
+// derivatives from them, the fugacity
 // coefficient from V, and the speed of sound from Cp/Cv and dp/drho,
 // by finite differences of the model at fixed P or T.
 #include <gtest/gtest.h>
@@ -64,6 +65,9 @@ TEST_P(Iapws95Identities, Hold) {
   EXPECT_NEAR(s.Cp, dHdT, 1e-4 * s.Cp);
   EXPECT_NEAR(s.alpha, dVdT / s.V, 1e-4 * std::abs(s.alpha));
   EXPECT_NEAR(s.kappaT, -dVdP / s.V, 1e-4 * s.kappaT);
+  const Iapws95ResponseDerivatives rd = iapws95ResponseDerivatives(s.rho, s.T);
+  EXPECT_NEAR(rd.dalphadT, (tu.alpha - td.alpha) / (2 * hT), 1e-4 * std::abs(rd.dalphadT) + 1e-12);
+  EXPECT_NEAR(rd.dkappaTdP, (pu.kappaT - pd.kappaT) / (2 * hP), 1e-4 * std::abs(rd.dkappaTdP));
   // d ln f / dP = V / (R T), with the formulation's R M
   EXPECT_NEAR(dlnfdP, s.V / 10.0 / (iapws95::R * iapws95::M * s.T), 1e-6 * dlnfdP);
   // w^2 = (Cp/Cv) (dp/drho)_T, dp/drho = 1/(rho kappaT) in bar m3/kg

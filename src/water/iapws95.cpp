@@ -59,6 +59,46 @@ double iapws95Pressure(double rho, double T) {
   return 0.01 * rho * R * T * (1.0 + delta * r.d);
 }
 
+// With J(delta, tau) = delta (1 + delta phir_d), p = rho_c R T J: the
+// pressure's derivatives in rho and T from those of J, and from them the
+// derivatives of alpha = p_T/(rho p_rho) and kappaT = 1/(rho p_rho).
+Iapws95ResponseDerivatives iapws95ResponseDerivatives(double rho, double T) {
+  const double delta = rho / rhoc, tau = Tc / T;
+  const TemperatureTerms tt = temperatureTerms(tau);
+  const Iapws95Phi f = residual(tt, delta);
+  const double hd = 1e-5 * delta, ht = 1e-5 * tau;
+  const Iapws95Phi dUp = residual(tt, delta + hd), dDown = residual(tt, delta - hd);
+  const Iapws95Phi tUp = residual(temperatureTerms(tau + ht), delta);
+  const Iapws95Phi tDown = residual(temperatureTerms(tau - ht), delta);
+  const double fddd = (dUp.dd - dDown.dd) / (2.0 * hd);
+  const double fddt = (tUp.dd - tDown.dd) / (2.0 * ht);
+  const double fdtt = (tUp.dt - tDown.dt) / (2.0 * ht);
+
+  const double d2 = delta * delta;
+  const double J = delta + d2 * f.d;
+  const double Jd = 1.0 + 2.0 * delta * f.d + d2 * f.dd;
+  const double Jdd = 2.0 * f.d + 4.0 * delta * f.dd + d2 * fddd;
+  const double Jt = d2 * f.dt;
+  const double Jtt = d2 * fdtt;
+  const double Jdt = 2.0 * delta * f.dt + d2 * fddt;
+
+  const double c = 0.01 * R;  // bar m3/(kg K)
+  const double pr = c * T * Jd;                      // bar m3/kg
+  const double prr = c * T * Jdd / rhoc;             // bar m6/kg2
+  const double pT = c * rhoc * (J - tau * Jt);       // bar/K
+  const double pTT = c * rhoc * tau * tau / T * Jtt; // bar/K2
+  const double prT = c * (Jd - tau * Jdt);           // bar m3/(kg K)
+
+  const double rp = rho * pr;
+  const double dalphadT_rho = (pTT * pr - pT * prT) / (rho * pr * pr);
+  const double dalphadrho_T = (prT * rp - pT * (pr + rho * prr)) / (rp * rp);
+  const double alpha = pT / rp;
+  Iapws95ResponseDerivatives out;
+  out.dalphadT = dalphadT_rho - dalphadrho_T * rho * alpha;
+  out.dkappaTdP = -(pr + rho * prr) / (rp * rp) / pr;
+  return out;
+}
+
 namespace {
 
 // auxiliarySum forms the powers of theta from theta^(1/6).

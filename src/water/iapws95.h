@@ -11,6 +11,7 @@
 //       the two parts of phi and their first and second derivatives;
 //   iapws95AtDensity(rho, T)          every property at a density and T;
 //   iapws95Pressure(rho, T)           the pressure there (bar);
+//   iapws95ResponseDerivatives(rho, T) d alpha/dT and d kappaT/dP;
 //   iapws95Density(P, T, phase, mem)  the density at P and T (liquid, vapour,
 //                                     or the stable phase), with a result flag;
 //   iapws95AtPT(P, T, [root,] mem)    iapws95Density then iapws95AtDensity
@@ -77,6 +78,15 @@ struct Iapws95State {
 
 Iapws95State iapws95AtDensity(double rho, double T);
 double iapws95Pressure(double rho, double T);
+
+// The derivatives of alpha along the isobar and of kappaT along the
+// isotherm at (rho, T), from the third derivatives of phir (central
+// differences of its analytic second derivatives in delta and tau).
+struct Iapws95ResponseDerivatives {
+  double dalphadT = 0;   // (d alpha/dT)_P, 1/K2
+  double dkappaTdP = 0;  // (d kappaT/dP)_T, 1/bar2
+};
+Iapws95ResponseDerivatives iapws95ResponseDerivatives(double rho, double T);
 
 struct Iapws95Memory {
   double lastDensity = 0;  // kg/m3; 0 before the first search

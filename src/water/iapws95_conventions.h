@@ -44,9 +44,8 @@ Iapws95OnScale iapws95OnHollandPowellScale(const Iapws95State& s);
 
 // dielectricDerivatives at the state's density and temperature: eps from
 // dielectricConstant at rho in g/cm3, with alpha and kappaT of the state and
-// their derivatives along the isobar and the isotherm by central differences
-// (four more density searches on the state's branch, started from its
-// density).
+// their derivatives along the isobar and the isotherm
+// (iapws95ResponseDerivatives).
 KirkwResult iapws95Dielectric(const Iapws95State& s);
 
 // The dielectric constant of Archer and Wang (1990) at the state's density,

@@ -8,19 +8,8 @@
 namespace kw {
 
 KirkwResult iapws95Dielectric(const Iapws95State& s) {
-  const Iapws95Root root = s.phase == Iapws95Phase::Vapour   ? Iapws95Root::Vapour
-                           : s.phase == Iapws95Phase::Liquid ? Iapws95Root::Liquid
-                                                             : Iapws95Root::Stable;
-  const double hT = 0.01;        // K
-  const double hP = 1e-3 * s.P;  // bar
-  Iapws95Memory m{s.rho};
-  const Iapws95State tUp = iapws95AtPT(s.P, s.T + hT, root, m);
-  const Iapws95State tDown = iapws95AtPT(s.P, s.T - hT, root, m);
-  const Iapws95State pUp = iapws95AtPT(s.P + hP, s.T, root, m);
-  const Iapws95State pDown = iapws95AtPT(s.P - hP, s.T, root, m);
-  const double dalphadT = (tUp.alpha - tDown.alpha) / (2.0 * hT);
-  const double dbetadP = (pUp.kappaT - pDown.kappaT) / (2.0 * hP);
-  return dielectricDerivatives(s.T - sp(273.15f), s.rho / 1000.0, s.alpha, s.kappaT, dalphadT, dbetadP);
+  const Iapws95ResponseDerivatives d = iapws95ResponseDerivatives(s.rho, s.T);
+  return dielectricDerivatives(s.T - sp(273.15f), s.rho / 1000.0, s.alpha, s.kappaT, d.dalphadT, d.dkappaTdP);
 }
 
 namespace {
