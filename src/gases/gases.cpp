@@ -62,15 +62,15 @@ void gasProperties(const Reaction& r, double P, double TK, double PHIW, GasMemor
   const double TR = sp(298.15f);
   const int MODEQ = r.modes.MODEQ;
   const int base = r.rxn.NMIN - r.trndat.NTR + r.rxn.NAQ;
+  const CpSpan span(TR, TK);
   for (int K = 1; K <= r.rxn.NGAS; ++K) {
     const GasData& g = r.gasdat(K);
     SpeciesProps& v = out(K);
-    const double cpt = heatCapacityOverTIntegral(g.A, g.B, g.C, g.D, g.E, TR, TK);
-    const double cpi = heatCapacityIntegral(g.A, g.B, g.C, g.D, g.E, TR, TK);
+    const double cpt = heatCapacityOverTIntegral(g.A, g.B, g.C, g.D, g.E, span);
+    const double cpi = heatCapacityIntegral(g.A, g.B, g.C, g.D, g.E, span);
     v.S = g.S0 + cpt;
     v.H = g.H0 + cpi;
-    v.G = g.G0 - (TK - TR) * g.S0 - TK * heatCapacityOverTIntegral(g.A, g.B, g.C, g.D, g.E, TR, TK) +
-          heatCapacityIntegral(g.A, g.B, g.C, g.D, g.E, TR, TK);
+    v.G = g.G0 - (TK - TR) * g.S0 - TK * cpt + cpi;
     const ModelKind kind = r.SPEC.KIND(base + K);
     if (MODEQ != 3 && kind == ModelKind::Steam) {
       FUGC(K) = PHIW;

@@ -67,6 +67,7 @@ bool mineralProperties(const Reaction& r, double P, double TK, Arr1<SpeciesProps
   const double f = sp(0.023901488f);
   bool near = false;
 
+  const CpSpan span(TR, TK);
   int N = 0;  // running transition-mineral number
   const int nmin = std::min(r.rxn.NMIN, MXMIN);
   for (int K = 1; K <= nmin; ++K) {
@@ -85,12 +86,12 @@ bool mineralProperties(const Reaction& r, double P, double TK, Arr1<SpeciesProps
     }
 
     const double V = m.V;
-    const double I1 = heatCapacityIntegral(d.A, d.B, d.C, d.D, d.E, TR, TK);
-    const double J1 = heatCapacityOverTIntegral(d.A, d.B, d.C, d.D, d.E, TR, TK);
+    const double I1 = heatCapacityIntegral(d.A, d.B, d.C, d.D, d.E, span);
+    const double J1 = heatCapacityOverTIntegral(d.A, d.B, d.C, d.D, d.E, span);
     m.H = d.H0 + I1 + V * (P - PR) * f;
     m.S = d.S0 + J1;
     m.G = d.G0 - (TK - TR) * d.S0 - TK * J1 + I1 + V * (P - PR) * f;
-    m.CP = heatCapacity(d.A, d.B, d.C, d.D, d.E, TR, TK);
+    m.CP = heatCapacity(d.A, d.B, d.C, d.D, d.E, span);
 
     if (kind == ModelKind::QuartzMineral || kind == ModelKind::QuartzTransitions ||
         kind == ModelKind::QuartzAlphaBeta) {

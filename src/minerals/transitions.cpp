@@ -197,8 +197,9 @@ void transitionMineralProperties(const Reaction& r, double P, double TK, int I, 
   for (int j = 1; j <= n + 1; ++j) {
     const double hi = j <= n ? td.TTR(N, j) : TK;
     const CpCoef c = phase(j);
-    SI += heatCapacityIntegral(c.a, c.b, c.c, c.d, c.e, lo, hi);
-    SJ += heatCapacityOverTIntegral(c.a, c.b, c.c, c.d, c.e, lo, hi);
+    const CpSpan span(lo, hi);
+    SI += heatCapacityIntegral(c.a, c.b, c.c, c.d, c.e, span);
+    SJ += heatCapacityOverTIntegral(c.a, c.b, c.c, c.d, c.e, span);
     lo = hi;
   }
 
