@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 
 #include "core/single.h"
@@ -17,9 +18,16 @@ std::string columnName(const std::string& name) {
   return c;
 }
 
+// v in the shortest form that reads back as the same double.
+void number(std::string& line, double v) {
+  char buf[32];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  line.append(buf, end);
+}
+
 void add(std::string& line, double v) {
   line += ',';
-  line += shortestText(v);
+  number(line, v);
 }
 
 }  // namespace
@@ -72,15 +80,21 @@ void CsvTable::properties(std::string& line, const Properties& p, bool waterColu
 }
 
 void CsvTable::point(const Reaction&, const PointOutcome& o, PathOption) {
-  std::string line = shortestText(o.point.P) + ',' + shortestText(o.point.T);
+  std::string& line = line_;
+  line.clear();
+  number(line, o.point.P);
+  add(line, o.point.T);
   if (o.written()) {
     properties(line, o.props, water_);
-    line += ',' + limitNote(o.point.TK);
+    line += ',';
+    if (!limits_.empty()) line += limitNote(o.point.TK);
   } else {
     line.append(propertyColumns(), ',');
-    line += ',' + fateText(o.fate);
+    line += ',';
+    line += fateText(o.fate);
   }
-  put(line + '\n');
+  line += '\n';
+  put(line);
 }
 
 void CsvTable::search(const Reaction&, const jobs::SearchJob&, const SearchPointOutcome& o) {

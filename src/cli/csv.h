@@ -33,7 +33,8 @@ class CsvTable : public jobs::Sink {
   void put(const std::string& line);
 
   fio::WholeLines out_;
-  std::string name_;  // each record reaches the file whole
+  std::string name_;
+  std::string line_;  // the line being made, its capacity kept from line to line  // each record reaches the file whole
   bool search_, xco2_;
   bool logK_;                      // aqueous species take part
   bool water_;                     // a column of the water fugacity (tables with water, no gases)

@@ -23,6 +23,7 @@
 #include <ostream>
 #include <span>
 #include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -438,7 +439,16 @@ class InputSource {
   std::istream* is_ = nullptr;
   std::string name_;
   int line_ = 0;
-  std::vector<char> buf_;  // kMaxLineLength + 2 characters once a line was read
+  // kMaxLineLength + 1 characters once a line was read, left uninitialised
+  // (filling a megabyte with zeros would cost more than reading a database)
+  struct LineBuffer {
+    std::unique_ptr<char[]> chars;
+    LineBuffer() = default;
+    LineBuffer(const LineBuffer&) {}  // a copy reads into a buffer of its own
+    LineBuffer& operator=(const LineBuffer&) { return chars.reset(), *this; }
+    LineBuffer(LineBuffer&&) = default;
+    LineBuffer& operator=(LineBuffer&&) = default;
+  } buf_;
 };
 
 // "name, line N": where an input error lies, for messages (the last line

@@ -27,10 +27,11 @@ using program::programOf;
 
 bool InputSource::nextLine(std::string& line) {
   if (!is_) return false;
-  if (buf_.empty()) buf_.resize(kMaxLineLength + 1);
+  constexpr std::size_t size = kMaxLineLength + 1;
+  if (!buf_.chars) buf_.chars.reset(new char[size]);
   errno = 0;
   // at most kMaxLineLength characters, the CR of a CR LF included
-  is_->getline(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+  is_->getline(buf_.chars.get(), static_cast<std::streamsize>(size));
   const std::size_t count = static_cast<std::size_t>(is_->gcount());
   if (is_->bad())
     throw InputError(name_ + ", after line " + std::to_string(line_) +
@@ -42,7 +43,7 @@ bool InputSource::nextLine(std::string& line) {
   }
   // count includes the line end unless the input ended without one
   std::size_t n = is_->eof() ? count : count - 1;
-  const char* first = buf_.data();
+  const char* first = buf_.chars.get();
   if (line_ == 0 && n >= 3 && std::memcmp(first, "\xEF\xBB\xBF", 3) == 0) {
     first += 3;  // a byte-order mark
     n -= 3;
