@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "diagram/fields.h"
+#include "teqsearch/root.h"
 #include "diagram/invariant.h"
 #include "diagram/stability.h"
 
@@ -137,6 +138,21 @@ void addBoundaryPiece(Diagram& d, std::size_t reaction, std::size_t phase, std::
   d.boundaries.push_back({phase, {reaction}, {std::move(piece)}, along, at});
 }
 
+// Where the curve through the zero z meets the boundary at the jump j: the
+// zero on the boundary's line (T or P of j, a hair on z's side) between z
+// and j, put at the curve's end (before its run when it has no point yet).
+void extendToJump(Curve& c, const Field2& f, const Crossing& z, const Crossing& j, const ContourTolerance& tol) {
+  const bool vertical = j.alongT;  // the jump lies on a line of constant P: the boundary runs across it in P
+  const double hair = vertical ? (z.T < j.T ? -1e-7 : 1e-7) * std::max(1.0, std::fabs(j.T))
+                               : (z.P < j.P ? -1e-7 : 1e-7) * std::max(1.0, std::fabs(j.P));
+  const double fixed = vertical ? j.T + hair : j.P + hair;
+  auto g = [&](double v) { return vertical ? f(v, fixed) : f(fixed, v); };
+  const double lo = vertical ? z.P : z.T, hi = vertical ? j.P : j.T;
+  const Root r = findRoot(g, lo, hi, 1e-9 * std::max(1.0, std::fabs(hi)));
+  if (r.status != RootStatus::Found || !(std::fabs(r.fx) <= tol.zero)) return;
+  c.points.push_back(vertical ? CurvePoint{r.x, fixed, false, false} : CurvePoint{fixed, r.x, false, false});
+}
+
 // The curves: the runs of zeros of each reaction's energy; the runs of
 // jumps go to the model boundaries.
 void traceCurves(Diagram& d, PhaseEnergies& e, const Grid& grid, const std::vector<std::vector<double>>& G,
@@ -155,7 +171,10 @@ void traceCurves(Diagram& d, PhaseEnergies& e, const Grid& grid, const std::vect
         if (line[i].zero && j - i >= 2) {
           Curve c;
           c.reaction = ri;
+          // a run that meets a jump goes on to the boundary
+          if (i > 0) extendToJump(c, f, line[i], line[i - 1], tol);
           for (std::size_t k = i; k < j; ++k) c.points.push_back({line[k].P, line[k].T, false, false});
+          if (j < line.size()) extendToJump(c, f, line[j - 1], line[j], tol);
           d.curves.push_back(std::move(c));
         } else if (!line[i].zero) {
           std::vector<PT> piece;
@@ -163,6 +182,34 @@ void traceCurves(Diagram& d, PhaseEnergies& e, const Grid& grid, const std::vect
           addBoundaryPiece(d, ri, jumpingPhase(r, e, line[i]), std::move(piece), line[i].alongT);
         }
         i = j;
+      }
+    }
+  }
+}
+
+// The curves that end on a boundary (extended to it) mark where on its line
+// the jump begins and ends: their end points join its nearest piece.
+void boundaryEnds(Diagram& d) {
+  const Window& w = d.window;
+  for (ModelBoundary& b : d.boundaries) {
+    if (b.along == ModelBoundary::Along::Line) continue;
+    const bool alongT = b.along == ModelBoundary::Along::T;
+    for (const Curve& c : d.curves) {
+      if (std::find(b.reactions.begin(), b.reactions.end(), c.reaction) == b.reactions.end()) continue;
+      for (const CurvePoint* end : {&c.points.front(), &c.points.back()}) {
+        const double off = alongT ? std::fabs(end->T - b.at) / (w.Tmax - w.Tmin) : std::fabs(end->P - b.at) / (w.Pmax - w.Pmin);
+        if (off > 1e-6) continue;
+        std::vector<PT>* nearest = nullptr;
+        double best = 0.05;  // of the window
+        for (auto& piece : b.pieces)
+          for (const PT& p : piece) {
+            const double dd = std::hypot((p.T - end->T) / (w.Tmax - w.Tmin), (p.P - end->P) / (w.Pmax - w.Pmin));
+            if (dd < best) best = dd, nearest = &piece;
+          }
+        if (!nearest) continue;
+        nearest->push_back({end->P, end->T});
+        std::sort(nearest->begin(), nearest->end(),
+                  [&](const PT& x, const PT& y) { return alongT ? x.P < y.P : x.T < y.T; });
       }
     }
   }
@@ -262,6 +309,7 @@ Diagram build(ChemicalSystem system, PhaseEnergies& energies, const Window& wind
   const Grid grid{window, options.nT, options.nP};
   const std::vector<std::vector<double>> G = nodeEnergies(energies, grid);
   traceCurves(d, energies, grid, G, tolerance);
+  boundaryEnds(d);
   GibbsMinimizer lp(d.system);
   classifyCurves(d, energies, lp, options.stableTolerance);
   d.invariants = findInvariantPoints(d, energies, grid);

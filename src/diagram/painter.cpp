@@ -218,6 +218,7 @@ bool layOut(Plan& p, std::size_t keys, const std::vector<std::string>& keyTexts,
 // The owner of the metastable halves' lines: a field label may cross them
 // where it fits nowhere else.
 constexpr int kMetastableLine = -3;
+constexpr int kLimitText = -4;  // the colour of a model limit's label
 
 // The place of every label, in free space where there is any.
 class Placer {
@@ -243,6 +244,7 @@ class Placer {
     }
     for (std::size_t i : p_.points) pointLabel(i);
     curveLabels();
+    for (const ModelBoundary& b : d_.boundaries) limitLabel(b);
     return fieldLabels();
   }
 
@@ -266,6 +268,31 @@ class Placer {
           return;
         }
       }
+  }
+
+  // "model limit (H2O)" beside the middle of a boundary's longest piece.
+  void limitLabel(const ModelBoundary& b) {
+    const std::vector<PT>* longest = nullptr;
+    for (const auto& piece : b.pieces)
+      if (!longest || piece.size() > longest->size()) longest = &piece;
+    if (!longest || longest->empty()) return;
+    const PT& mid = (*longest)[longest->size() / 2];
+    const std::string t = "model limit (" + displayName(d_.system.phases[b.phase]) + ")";
+    const double s = 0.6, w = textWidth(t, s) + 0.6, h = kCharMm * s * 1.1;
+    const bool upright = b.along == ModelBoundary::Along::T;
+    const double bw = upright ? h : w, bh = upright ? w : h;
+    for (int pass = 0; pass < 2; ++pass)
+      for (double side : {-1.0, 1.0})
+        for (double shift : {0.0, 0.5, -0.5, 1.0, -1.0}) {
+          const double x = map_.x(mid.T) + (upright ? side * (bw / 2 + 1.0) : shift * bw);
+          const double y = map_.y(mid.P) + (upright ? shift * bh : side * (bh / 2 + 1.0));
+          if (put(Box::around(x, y, bw, bh), pass == 0)) {
+            Text text{x, y, s, t, kLimitText};
+            text.upright = upright;
+            p_.labels.push_back(text);
+            return;
+          }
+        }
   }
 
   // Runs of drawn segments of each curve: a label at the middle of each run
@@ -509,7 +536,7 @@ class Painter {
 
   void ink(int reaction) {
     if (reaction < 0) {
-      pls_.col0(reaction == -1 ? kText : kFieldInk);
+      pls_.col0(reaction == -1 ? kText : reaction == kLimitText ? kLimitInk : kFieldInk);
       return;
     }
     const Rgb c = colour(slot_.at(static_cast<std::size_t>(reaction)));

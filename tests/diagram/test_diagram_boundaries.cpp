@@ -89,6 +89,12 @@ TEST(DiagramModelBoundaries, CurvesAreZerosAndJumpsAreBoundaries) {
       if (d.system.phases[b.phase].name == c.phase && b.along == c.along && std::fabs(b.at - c.at) < 0.01) found = &b;
     ASSERT_TRUE(found) << c.what;
     EXPECT_FALSE(found->reactions.empty());
+    // the curves run up to the boundary from both sides: brucite's T(EQ)
+    // jumps from 861.89 to 872.15 C at 10 kbar
+    if (c.along == ModelBoundary::Along::P) {
+      EXPECT_NE(boundaryText(d, *found).find("10000.0 bar, 861.89 to 872.15 C"), std::string::npos)
+          << boundaryText(d, *found);
+    }
     // along the boundary no curve: no two successive points of a curve on it
     for (const Curve& curve : d.curves)
       for (std::size_t i = 0; i + 1 < curve.points.size(); ++i) {
@@ -112,7 +118,7 @@ TEST(DiagramModelBoundaries, TheCommandNamesEachBoundaryOnce) {
                           out, err);
   ASSERT_EQ(status, 0) << err.str();
   EXPECT_EQ(err.str(),
-            "kwolan diagram: the model of H2O changes at 326.85 C (600.00 K), 5437.5 to 6000.0 bar: no equilibrium of "
+            "kwolan diagram: the model of H2O changes at 326.85 C (600.00 K), 5436.0 to 6000.0 bar: no equilibrium of "
             "reaction 1 crosses it\n")
       << c.what;
   std::istringstream table(out.str());
@@ -122,7 +128,7 @@ TEST(DiagramModelBoundaries, TheCommandNamesEachBoundaryOnce) {
     if (line.rfind("curve,", 0) == 0 && line.find(",326.850") != std::string::npos) ++onIt;
   }
   EXPECT_GT(rows, 10u);
-  EXPECT_EQ(onIt, 0u);
+  EXPECT_EQ(onIt, 1u);  // the curve ends on it, and runs nowhere along it
 }
 
 }  // namespace

@@ -106,13 +106,15 @@ def test_a_model_boundary_is_no_curve_and_is_named_as_the_program_names_it(kwola
     d = kwolan.diagram(phases, P=(1, 12000), T=(200, 1000))
     [b] = d["boundaries"]
     assert b["phase"] == "H2O" and b["reactions"] == [0]
-    assert np.all(b["P"] == 10000)
+    assert np.all(np.abs(b["P"] - 10000) < 0.01)
+    assert b["T"].min() == pytest.approx(861.89, abs=0.01) and b["T"].max() == pytest.approx(872.15, abs=0.01)
     run = program(kwolan_binary, "--phases", phases, "--P", "1:12000", "--T", "200:1000")
     assert run.returncode == 0
     assert run.stderr == "kwolan diagram: " + b["text"] + "\n"
-    # the curve stops below the step and starts again above it
-    assert len(d["curves"]) == 2
-    assert not any(np.any(np.abs(c["P"] - 10000) < 1) for c in d["curves"])
+    # the curve runs up to the step from below and on from above it, never along it
+    low, high = sorted(d["curves"], key=lambda c: c["P"].min())
+    assert low["P"].max() == pytest.approx(10000, abs=0.01) and high["P"].min() == pytest.approx(10000, abs=0.01)
+    assert all(np.sum(np.abs(c["P"] - 10000) < 1) == 1 for c in d["curves"])
 
 
 @needs_diagrams
