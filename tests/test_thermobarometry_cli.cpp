@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include <stdlib.h>
+
 #include "cli_helper.h"
 
 namespace {
@@ -142,6 +144,34 @@ TEST(ThermobarometryCli, ActivitiesOnTeqAndTable) {
   const auto bad = runPt({"teq", "--dataset", "hp62", gasp, "--P", "6000", "--T", "300:1200", "--activity", "sill=0.5"}, fs);
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("an activity is given for sill, which is not in the reaction"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The diagram of an assemblage at its activities: its curves cross where
+// kwolan pt puts the estimate (two reactions, as many as unknowns).
+TEST(ThermobarometryCli, DiagramAtTheActivitiesCrossesAtTheEstimate) {
+  kw::MemoryFileSystem fs;
+  // kwolan-diagram, a process of its own, finds the datasets by KWOLAN_LIB
+  ::setenv("KWOLAN_LIB", KWOLAN_SOURCE_DIR "/data", 1);
+  const auto diagram = runPt({"diagram", "--dataset", "hp62", "--phases", "gr,an,ky,q,alm,ru,ilm", "--activity",
+                              "gr=0.01,an=0.4,alm=0.42,ilm=0.9", "--P", "1000:16000", "--T", "300:900", "--csv", "-"},
+                             fs);
+  if (diagram.status == 2 && diagram.err.find("no phase diagrams") != std::string::npos) GTEST_SKIP() << diagram.err;
+  ASSERT_EQ(diagram.status, 0) << diagram.err;
+  const std::size_t at = diagram.out.find("\ninvariant,");
+  ASSERT_NE(at, std::string::npos) << diagram.out;
+  const auto point = fields(diagram.out.substr(at + 1, diagram.out.find('\n', at + 1) - at - 1));
+  const auto pt = runPt({"pt", "--activity", "gr=0.01,an=0.4,ky=1,q=1,alm=0.42,ru=1,ilm=0.9", "--csv", "-"}, fs);
+  ASSERT_EQ(pt.status, 0) << pt.err;
+  const auto estimate = fields(pt.out.substr(pt.out.find('\n') + 1));
+  EXPECT_NEAR(std::stod(point[3]), std::stod(estimate[3]), 1e-3);
+  EXPECT_NEAR(std::stod(point[4]), std::stod(estimate[5]), 1e-4);
+  const auto bad = runPt({"diagram", "--phases", "KYANITE,SILLIMANITE", "--activity", "ANDALUSITE=0.5"}, fs);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--activity: ANDALUSITE is not among the phases"), std::string::npos) << bad.err;
 }
 
 }  // namespace

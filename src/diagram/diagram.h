@@ -92,6 +92,9 @@ struct BuildOptions {
   std::optional<double> isobar;
   // The water model of the program's reactions (the species database's).
   WaterModelKind water = WaterModelKind::Default;
+  // ln a of each phase in the order named, each G taking RT ln a (the
+  // multi-equilibrium picture of an assemblage); empty: every phase pure.
+  std::vector<double> lnActivity;
 };
 
 // A diagram that cannot be drawn: no reaction among the phases, a window

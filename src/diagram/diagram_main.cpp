@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,7 @@ namespace kw::diagram {
 const char* helpText() {
   return "Usage: kwolan diagram --phases A,B,C [--P PMIN:PMAX] [--T TMIN:TMAX] [-o FIGURE] [--csv FILE]\n"
          "                      [--xco2 X] [--grid N] [--database FILE] [--dataset D,D,...]\n"
-         "                      [--water iapws95|ps94] [--force]\n"
+         "                      [--water iapws95|ps94] [--activity NAME=A,...] [--force]\n"
          "                      [--stable-only | --metastable] [--metastable-points]\n"
          "\n"
          "The P-T phase diagram of the phases: every univariant reaction among them\n"
@@ -69,6 +70,10 @@ const char* helpText() {
          "  --database FILE  the species database (default: magic.dat where the run\n"
          "                   looks for it: the working directory, $KWOLAN_LIB, the\n"
          "                   installed data directory)\n"
+         "  --activity L     activities of phases, NAME=A,... (names as in --phases, any\n"
+         "                   case; each in (0, 1]): each G takes RT ln a, every reaction is\n"
+         "                   drawn at its activities (the multi-equilibrium picture of an\n"
+         "                   assemblage: where the curves cross is where it equilibrated)\n"
          "  --force          replace the files of -o and --csv when they exist\n"
          "  --stable-only    the figure draws the stable halves of the curves and the\n"
          "                   stable invariant points only (so it does by default when more\n"
@@ -305,6 +310,24 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << "kwolan-diagram " KWOLAN_VERSION "\n";
     return out.flush() ? 0 : 4;
   }
+  // ln a of each phase named, from --activity (names as in --phases).
+  std::vector<double> lnActivity;
+  if (!o.activities.empty()) {
+    lnActivity.assign(o.phases.size(), 0.0);
+    const auto lower = [](std::string t) {
+      for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      return t;
+    };
+    for (const auto& [name, a] : o.activities) {
+      std::size_t k = 0;
+      while (k < o.phases.size() && lower(o.phases[k]) != lower(name)) ++k;
+      if (k == o.phases.size()) {
+        err << "kwolan diagram: --activity: " << name << " is not among the phases of --phases\n";
+        return 2;
+      }
+      lnActivity[k] = std::log(a);
+    }
+  }
   const std::vector<std::string> names = o.datasets.empty() ? std::vector<std::string>{"helgeson"} : o.datasets;
   for (const std::string& n : names)
     if ((o.xco2 || o.xco2Range) && n != "helgeson") {
@@ -346,6 +369,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
       BuildOptions b;
       b.nT = b.nP = o.grid;
       if (o.water == "iapws95") b.water = WaterModelKind::Iapws95;
+      b.lnActivity = lnActivity;
       const ProgressLine progress;
       const std::vector<std::string> phases = phasesIn(catalogs[i], o.phases);
       if (o.xco2Range) {

@@ -127,14 +127,21 @@ void ModelEnergies::setFraction(double xco2) {
   }
 }
 
+void ModelEnergies::setActivities(const std::vector<double>& lnActivity) {
+  lnActivity_.assign(phases_.size(), 0.0);
+  for (std::size_t k = 0; k < lnActivity.size() && k < phases_.size(); ++k) lnActivity_[k] = lnActivity[k];
+}
+
 double ModelEnergies::gibbs(std::size_t k, double P, double T) {
   One& one = phases_[k];
   if (isFluid(one.source)) one.memory.reaction.gas.XCO2 = *xco2_;
   const Properties props = evaluateAt(one.reaction, P, T, one.memory);
   if (!props.finite()) return std::nan("");
-  if (one.gasSlot == 0) return props.dG;
-  const double R = sp(1.9872f), TK = StatePoint::at(P, T).TK;
-  return props.dG + R * TK * std::log(one.fraction * props.FUGC(one.gasSlot) * P);
+  const double TK = StatePoint::at(P, T).TK;
+  const double activity = lnActivity_.empty() ? 0.0 : gasConstant(one.reaction) * TK * lnActivity_[k];
+  if (one.gasSlot == 0) return props.dG + activity;
+  const double R = sp(1.9872f);
+  return props.dG + R * TK * std::log(one.fraction * props.FUGC(one.gasSlot) * P) + activity;
 }
 
 Diagram build(const db::Catalog& catalog, const std::vector<std::string>& names, const Window& window,
@@ -151,6 +158,7 @@ Diagram build(const db::Catalog& catalog, const std::vector<std::string>& names,
   } catch (const std::runtime_error& e) {
     throw DiagramError(e.what());
   }
+  energies->setActivities(options.lnActivity);
   return build(std::move(system), *energies, window, options);
 }
 
@@ -188,6 +196,7 @@ Diagram buildSection(const db::Catalog& catalog, const std::vector<std::string>&
   } catch (const std::runtime_error& e) {
     throw DiagramError(e.what());
   }
+  energies->setActivities(options.lnActivity);
   SectionEnergies section(*energies, P);
   options.isobar = P;
   return build(std::move(system), section, window, options);

@@ -37,6 +37,8 @@ class ModelEnergies : public PhaseEnergies {
   double gibbs(std::size_t k, double P, double T) override;
   // The CO2 fraction of the fluid from now on.
   void setFraction(double xco2);
+  // ln a of the first phases (the others pure): each G takes RT ln a.
+  void setActivities(const std::vector<double>& lnActivity);
 
  private:
   struct One {
@@ -48,6 +50,7 @@ class ModelEnergies : public PhaseEnergies {
   };
   std::vector<One> phases_;
   std::optional<double> xco2_;
+  std::vector<double> lnActivity_;  // of each phase (0: pure)
 };
 
 // The diagram of the named phases with the program's models.

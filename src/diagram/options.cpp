@@ -11,6 +11,7 @@
 
 #include "datasets/dataset.h"
 #include "diagram/output.h"
+#include "thermobarometry/activities.h"
 
 namespace kw::diagram {
 
@@ -155,6 +156,12 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.water = value();
       if (o.water != "iapws95" && o.water != "ps94")
         throw OptionError("--water: iapws95 or ps94 (the datasets' H2O), not " + o.water);
+    } else if (a == "--activity") {
+      try {
+        o.activities = thermobarometry::parseActivities(value(), "--activity");
+      } catch (const thermobarometry::InputError& e) {
+        throw OptionError(e.what());
+      }
     } else if (a == "--force") {
       o.force = true;
     } else if (a == "--stable-only" || a == "--metastable") {

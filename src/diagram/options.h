@@ -32,6 +32,8 @@ struct Options {
   std::optional<std::pair<double, double>> xco2Range;
   std::optional<double> isobar;
   int grid = 81;
+  // --activity: activities of phases by name (any case), each in (0, 1].
+  std::vector<std::pair<std::string, double>> activities;
   bool help = false;
   bool version = false;
   bool force = false;  // replace existing files of -o and --csv
