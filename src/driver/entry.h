@@ -24,6 +24,7 @@ std::vector<fio::Value> words(const std::string& text, int n, int w = 4);
 
 // Runs the whole T(EQ) series of the current reaction: its range, the
 // searches, their report and plot lines.
-void UNIV(RunState& rs);
+// Historical name: UNIV.
+void equilibriumTemperatureSeries(RunState& rs);
 
 }  // namespace kw

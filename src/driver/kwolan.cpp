@@ -222,11 +222,11 @@ void mainLoop(RunState& rs) {
     }
     referencePoint(rs);
     if (rs.modes.ITEQ == 1) {
-      UNIV(rs);
+      equilibriumTemperatureSeries(rs);
       IDONE = 1;
     }
     while (IDONE == 0) {
-      PTGET(rs, IDONE);
+      nextTablePoint(rs, IDONE);
       if (IDONE == 0) tablePoint(rs);
     }
   }

@@ -39,7 +39,9 @@ RunOptions defaultRunOptions();
 int runKwolan(std::istream& keyboard, std::ostream& console, std::ostream& errors, FileSystem& fs,
               const RunOptions& options);
 
-// The path generator: sets the next state point of the path, or IDONE = 1.
-void PTGET(RunState& rs, int& IDONE);
+// The path generator of the dialog: asks for the path on its first call,
+// then sets the next state point of the path, or IDONE = 1.
+// Historical name: PTGET.
+void nextTablePoint(RunState& rs, int& IDONE);
 
 }  // namespace kw

@@ -89,7 +89,7 @@ void choosePath(RunState& rs) {
 
 }  // namespace
 
-void PTGET(RunState& rs, int& IDONE) {
+void nextTablePoint(RunState& rs, int& IDONE) {
   const Notes tr = rs.notes();
   tr.enter("PTGET");
   auto& pp = rs.path;

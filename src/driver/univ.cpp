@@ -45,9 +45,10 @@ void resultRow(RunState& rs, double P, const SearchResult& res, double xco2) {
     rs.out.observer->onSearch(SearchRow{P, xco2, o.found(), res.T, p});
 }
 
+// Historical name: INTHEF.
 // Kind 1: y(T) - ALNK = 0 by bisection. Returns true with TEQ when a
 // temperature was found.
-bool INTHEF(RunState& rs, double P, double TLO, double THI, double ALNK, double& TEQ) {
+bool plainSearchAt(RunState& rs, double P, double TLO, double THI, double ALNK, double& TEQ) {
   const Notes tr = rs.notes();
   tr.enter("INTHEF");
   Echo listener(rs);
@@ -59,9 +60,10 @@ bool INTHEF(RunState& rs, double P, double TLO, double THI, double ALNK, double&
   return res.outcome == SearchOutcome::Found;
 }
 
+// Historical name: INTHEF2.
 // Kinds 2 and 3: ln K against the target with the gas fugacities, for each
 // XCO2 value of the series (one pass for kind 2).
-void INTHEF2(RunState& rs, double P, double TLO, double THI, double ALNK, double npress) {
+void fluidSearchesAt(RunState& rs, double P, double TLO, double THI, double ALNK, double npress) {
   const Notes tr = rs.notes();
   tr.enter("INTHEF2");
   auto& m = rs.xrange;
@@ -101,7 +103,7 @@ void INTHEF2(RunState& rs, double P, double TLO, double THI, double ALNK, double
 
 }  // namespace
 
-void UNIV(RunState& rs) {
+void equilibriumTemperatureSeries(RunState& rs) {
   const Notes tr = rs.notes();
   tr.enter("UNIV");
   Search s;
@@ -159,9 +161,9 @@ void UNIV(RunState& rs) {
     if (rs.modes.MODEQ == 1) {
       double TEQ = 0;
       // a pressure without a result writes no plot-file line
-      if (INTHEF(rs, P, TLO, THI, s.ALNK, TEQ)) writeSearchPlotLine(rs.out, SearchKind::Plain, TEQ, P, 0);
+      if (plainSearchAt(rs, P, TLO, THI, s.ALNK, TEQ)) writeSearchPlotLine(rs.out, SearchKind::Plain, TEQ, P, 0);
     } else {
-      INTHEF2(rs, P, TLO, THI, s.ALNK, seriesCount(s.PMIN, s.PMAX0, s.PINC));
+      fluidSearchesAt(rs, P, TLO, THI, s.ALNK, seriesCount(s.PMIN, s.PMAX0, s.PINC));
     }
   }
   tr.line("      EXITING UNIV");

@@ -51,7 +51,8 @@ const char* kLabel(const Reaction& r);
 
 // Transition-mineral number of mineral K, or -1 (with the index error line on
 // the report) when K is not a transition mineral.
-int TIND(Report& out, const Reaction& r, int K, const Notes& notes);
+// Historical name: TIND.
+int transitionMineralNumber(Report& out, const Reaction& r, int K, const Notes& notes);
 
 // The reference point of a reaction: species tables, the reference line, the
 // gas-list note and, for tables, the table headers.
@@ -59,7 +60,8 @@ void writeReference(Report& out, const Reaction& r, const SpeciesValues& species
                     const Properties& p, const Notes& notes);
 // The table headers: gas list, title block, the plot-file heading (once per
 // reaction) and the report's column heading.
-void TITLE(Report& out, const Reaction& r, const Notes& notes);
+// Historical name: TITLE.
+void writeTableHeadings(Report& out, const Reaction& r, const Notes& notes);
 // The two heading lines of a reaction on "outplt", once per reaction: the
 // path option (or 0 for a T(EQ) run), the title and the column names.
 void writePlotHeading(Report& out, const Reaction& r, PathOption path);

@@ -6,7 +6,7 @@ namespace kw {
 void writeSearchHeading(Report& out, const Reaction& r, double lnK, const Notes& notes) {
   out.report.write(fio::format("(/' LN K(SOLIDS)= ',F8.4)", {lnK}));
   out.plotHeadingWritten = false;
-  TITLE(out, r, notes);
+  writeTableHeadings(out, r, notes);
 }
 
 void writeFluidLine(Report& out, double xco2) { out.report.write(fio::format("(' XCO2= ',F7.3)", {xco2})); }

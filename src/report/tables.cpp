@@ -75,7 +75,7 @@ constexpr fio::Layout kAqueousRow = "(1X,2A4,8X,F7.3,5X,F10.1,4X,F10.1,10X,F10.1
 
 const char* kLabel(const Reaction& r) { return r.rxn.NAQ == 0 ? " LN K" : "LOG K"; }
 
-int TIND(Report& out, const Reaction& r, int K, const Notes& tr) {
+int transitionMineralNumber(Report& out, const Reaction& r, int K, const Notes& tr) {
   tr.enter("TIND");
   int N = -1;
   for (int i = 1; i <= r.trndat.NTR; ++i)
@@ -110,7 +110,7 @@ void writeSpeciesTables(Report& rs, const Reaction& r, const SpeciesValues& sv, 
       const MineralData& m = r.mindat(K);
       speciesRow(rs, sp_.SNAME(I), sp_.COEF(I), m.H0, m.S0, m.G0, sv.minerals(K).V, m.A, m.B, m.C, m.D, m.E);
       if (isTransitionKind(sp_.KIND(I))) {
-        const int N = TIND(rs, r, K, notes);
+        const int N = transitionMineralNumber(rs, r, K, notes);
         if (N == -1) continue;
         const auto& t = r.trndat;
         for (int L = 1; L <= t.NTRAN(N); ++L) {
@@ -186,7 +186,7 @@ void writePlotHeading(Report& rs, const Reaction& r, PathOption path) {
   rs.plotHeadingWritten = true;
 }
 
-void TITLE(Report& rs, const Reaction& r, const Notes& tr) {
+void writeTableHeadings(Report& rs, const Reaction& r, const Notes& tr) {
   tr.enter("TITLE");
   const auto& rx = r.rxn;
   for (int I = 1; I <= rx.NGAS; ++I)
@@ -239,7 +239,7 @@ void writeReference(Report& out, const Reaction& r, const SpeciesValues& species
     out.report.write(fio::format("(/3X,'NO FINITE RESULT AT 25 DEGREES C AND 1 BAR')", {}));
   if (r.rxn.NGAS != 0)
     out.report.write(fio::format("(//30X,'FUGACITY COEFFICENTS ARE LISTED IN THIS',' ORDER')", {}));
-  if (r.modes.ITEQ == 0) TITLE(out, r, notes);
+  if (r.modes.ITEQ == 0) writeTableHeadings(out, r, notes);
 }
 
 }  // namespace kw

@@ -31,7 +31,7 @@ SearchResult equilibriumTemperature(const Reaction& r, double P, const Equilibri
   // the difference of the target and ln K; Y and Z of the ends for messages
   const auto difference = [&](double T) {
     res.lastT = T;
-    const double Y = QUICK(r, P, T, memory, notes);
+    const double Y = searchTrialLnK(r, P, T, memory, notes);
     const double Z = plain ? q.lnK : q.lnK + logFugacityTerm(r, P, q, memory.reaction.gas);
     if (trials == 0) res.Y1 = Y, res.Z1 = Z;
     if (trials == 1) res.Y2 = Y, res.Z2 = Z;

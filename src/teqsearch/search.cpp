@@ -9,7 +9,7 @@
 
 namespace kw {
 
-double QUICK(const Reaction& r, double P, double TC, EvalMemory& mem, const Notes& tr) {
+double searchTrialLnK(const Reaction& r, double P, double TC, EvalMemory& mem, const Notes& tr) {
   tr.enter("QUICK");
   tr.enter("SUMREF");
   const StatePoint at = StatePoint::at(P, TC);
@@ -32,7 +32,7 @@ struct Trials {
 
   double lnK(double T) {
     lastT = T;
-    const double y = QUICK(r, P, T, mem, tr);
+    const double y = searchTrialLnK(r, P, T, mem, tr);
     if (listener) listener->trial(T, y);
     return y;
   }
@@ -112,7 +112,7 @@ SearchResult searchGas(const Reaction& r, double P, double PFRAC, double xco2, d
   double T1 = TLO, T2 = THI;
   auto trial = [&](double T, double& Y, double& Z, double& D) {
     res.lastT = T;
-    Y = QUICK(r, P, T, mem, tr);
+    Y = searchTrialLnK(r, P, T, mem, tr);
     Z = ALNK + std::log(fugacityTerm(r, P, PFRAC, mem.reaction.gas));
     D = Z - Y;
     if (listener) listener->fluidTrial(T, Y, Z, D);

@@ -43,7 +43,8 @@ SearchResult searchPlain(const Reaction& r, double P, double TLO, double THI, do
 
 // One trial: ln K of the reaction at P bars and TC degrees C, evaluated as a
 // search evaluates (no log K, no fugacity of water above 10 kbar).
-double QUICK(const Reaction& r, double P, double TC, EvalMemory& memory, const Notes& notes = {});
+// Historical name: QUICK.
+double searchTrialLnK(const Reaction& r, double P, double TC, EvalMemory& memory, const Notes& notes = {});
 
 // Kinds 2 and 3 at P bars: with the gas at PFRAC of P (kind 2) or the fluid of
 // CO2 fraction xco2 (kind 3).
