@@ -24,7 +24,13 @@ inline std::string checkDiagramOptions(const std::vector<std::string>& args) {
   const Window& w = o.window;
   for (double v : {w.Pmin, w.Pmax, w.Tmin, w.Tmax})
     if (!std::isfinite(v)) return "a window bound that is not finite";
-  if (!(w.Pmin > 0 && w.Pmin < w.Pmax && w.Pmax <= kMaxPressure)) return "pressures outside the window's bounds";
+  // one pressure (a T-XCO2 section) or a window of pressures
+  const bool isobar = o.isobar.has_value();
+  if (!(w.Pmin > 0 && (isobar ? w.Pmin == w.Pmax && *o.isobar == w.Pmin : w.Pmin < w.Pmax) && w.Pmax <= kMaxPressure))
+    return "pressures outside the window's bounds";
+  if (isobar != o.xco2Range.has_value()) return "a T-XCO2 section without its pressure or its fractions";
+  if (o.xco2Range && !(o.xco2Range->first >= 0 && o.xco2Range->first < o.xco2Range->second && o.xco2Range->second <= 1))
+    return "XCO2 fractions outside 0..1";
   if (!(w.Tmin > -273.15 && w.Tmin < w.Tmax && w.Tmax <= kMaxTemperature)) return "temperatures outside the bounds";
   if (o.grid < 3 || o.grid > 1001) return "grid " + std::to_string(o.grid);
   if (o.phases.empty()) return "no phase";
