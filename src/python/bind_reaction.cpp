@@ -13,8 +13,11 @@
 #include "cli/equation.h"
 #include "cli/options.h"
 #include "core/reaction.h"
+#include "core/state.h"
 #include "database/build.h"
+#include "evaluator/evaluate.h"
 #include "python/bindings.h"
+#include "thermobarometry/activities.h"
 #include "database/kinds.h"
 
 namespace kw::python {
@@ -78,9 +81,10 @@ class PyReaction {
   }
 
   PropertiesResult properties(py::handle T, py::handle P, py::handle threadsArg, bool progress,
-                              std::optional<std::string> units) const {
+                              std::optional<std::string> units, py::handle activities) const {
     const double scale = energyScale(units);
     const std::size_t threads = threadCount(threadsArg);
+    const double lnQ = lnQuotient(activities);
     Inputs in = broadcastInputs({{"T", T}, {"P", P}});
     checkPoints(in.data(0), in.data(1), in.size);
     PointTable t;
@@ -88,6 +92,10 @@ class PyReaction {
       py::gil_scoped_release unlocked;
       t = evaluatePoints(tables_, in.data(1), in.data(0), in.size, threads, progress);
     }
+    // at the activities: dG + RT ln Q, ln K as it is
+    if (lnQ != 0)
+      for (std::size_t i = 0; i < in.size; ++i)
+        t.dG[i] += gasConstant(tables_) * StatePoint::at(in.data(1)[i], in.data(0)[i]).TK * lnQ;
     for (auto* c : {&t.dCp, &t.dH, &t.dS, &t.dG})
       for (double& v : *c) v *= scale;
     PropertiesResult out = result(std::move(t), in);
@@ -108,9 +116,18 @@ class PyReaction {
   }
 
   py::array teq(py::handle P, const std::pair<double, double>& range, py::handle lnK, py::handle xco2,
-                std::optional<double> pfrac, py::handle threadsArg, bool progress) {
+                std::optional<double> pfrac, py::handle threadsArg, bool progress, py::handle activities) {
     const std::size_t threads = threadCount(threadsArg);
     const SearchSpec wanted = searchSpec(range, xco2, pfrac);
+    py::object target = py::reinterpret_borrow<py::object>(lnK);
+    if (!activities.is_none()) {
+      // at the activities: T(EQ) where ln K = ln Q
+      if (!(py::isinstance<py::float_>(lnK) && lnK.cast<double>() == 0.0))
+        invalid("lnK and activities: give one (the activities make the target ln K ln Q)");
+      if (wanted.kind != SearchKind::Plain) invalid("activities: only for searches without xco2 or pfrac");
+      target = py::float_(lnQuotient(activities));
+    }
+    lnK = target;
     const Reaction& r = searchReaction(wanted.kind);
     Inputs in = broadcastInputs({{"P", P}, {"lnK", lnK}, {"xco2", xco2.is_none() ? py::float_(1.0) : xco2}});
     checkSearchPoints(r, wanted, in);
@@ -157,6 +174,26 @@ class PyReaction {
   const py::list& searchNotes() const { return searchNotes_; }
 
  private:
+  // ln Q of a dict {name: activity} over the participants (names in any
+  // case, H2O for water); 0 for None.
+  double lnQuotient(py::handle activities) const {
+    if (activities.is_none()) return 0;
+    if (!py::isinstance<py::dict>(activities)) throw py::type_error("activities: a dict {name: activity}");
+    thermobarometry::Activities given;
+    std::vector<std::pair<std::string, double>> participants;
+    for (const auto& p : parts_) participants.emplace_back(p.species->name, p.coef);
+    if (water_) participants.emplace_back("H2O", *water_);
+    try {
+      for (const auto& [k, v] : activities.cast<py::dict>()) {
+        given.emplace_back(py::str(k).cast<std::string>(), v.cast<double>());
+        thermobarometry::checkActivity(given.back().first, given.back().second);
+      }
+      return thermobarometry::lnQuotient(participants, given, true);
+    } catch (const thermobarometry::InputError& e) {
+      invalid(std::string("activities: ") + e.what());
+    }
+  }
+
   // "2 ANDALUSITE = 2 KYANITE", "BRUCITE = PERICLASE + H2O": read as the
   // command line reads an equation.
   void fromEquation(const std::string& text) {
@@ -361,7 +398,7 @@ Example:
            py::arg("species"), py::kw_only(), py::arg("water") = py::none(), py::arg("db") = py::none(),
            py::arg("dataset") = py::none(), py::arg("title") = py::none(), py::arg("water_model") = py::none())
       .def("properties", &PyReaction::properties, py::arg("T"), py::arg("P"), py::kw_only(), py::arg("threads") = 1,
-           py::arg("progress") = false, py::arg("units") = py::none(),
+           py::arg("progress") = false, py::arg("units") = py::none(), py::arg("activities") = py::none(),
            R"(The reaction's properties at T (deg C) and P (bar), broadcast as numpy does.
 
 Returns a read-only mapping of float64 arrays: T, P, dCp (cal/K), dH (cal),
@@ -376,6 +413,8 @@ allowed) computes N contiguous parts in parallel, bit for bit the serial
 numbers. progress=True shows how far a call is, on standard error when it
 is a terminal, once it has taken 2 s (10^7 points take about 5 s serially).
 .to_csv(path) and .to_pandas() give the command line's table.
+activities={name: a} (each in (0, 1], H2O relative to the pure fluid; a = 1
+for the others) gives dG at those activities, dG + RT ln Q; ln K as it is.
 
 Example:
     >>> b = kwolan.Reaction("BRUCITE = PERICLASE + H2O")
@@ -385,14 +424,15 @@ Example:
 )")
       .def("teq", &PyReaction::teq, py::arg("P"), py::kw_only(), py::arg("T_range"), py::arg("lnK") = 0.0,
            py::arg("xco2") = py::none(), py::arg("pfrac") = py::none(), py::arg("threads") = 1,
-           py::arg("progress") = false,
+           py::arg("progress") = false, py::arg("activities") = py::none(),
            R"(The equilibrium temperature T(EQ) in deg C at each P (bar), between the ends of T_range (deg C).
 
 lnK (default 0) is the target ln K; with xco2 (0 < XCO2 < 1; CO2 1305 and
 steam 1301 among the gases) the T-XCO2 search of a CO2-H2O fluid, with
 pfrac the search with one gas at P(gas) = pfrac * P. P, lnK and xco2
 broadcast; NaN where the range holds no T(EQ), the reasons in .teq_notes.
-threads and progress as for properties.
+threads and progress as for properties. activities={name: a}: T(EQ) at those
+activities, where ln K = ln Q (not with lnK, xco2 or pfrac).
 
 Example:
     >>> b = kwolan.Reaction("BRUCITE = PERICLASE + H2O")

@@ -38,3 +38,18 @@ def test_bad_input_is_a_value_error(kwargs, message):
     with pytest.raises(ValueError) as e:
         kwolan.thermobarometry(**kwargs)
     assert message in str(e.value)
+
+
+def test_reaction_at_activities_matches_the_estimate():
+    r = kwolan.Reaction("gr + 2 ky + q = 3 an", dataset="hp62")
+    act = {"gr": 0.01, "an": 0.4}
+    t = float(r.teq(P=6000, T_range=(300, 1200), activities=act))
+    assert t == pytest.approx(kwolan.thermobarometry(activities={**act, "ky": 1, "q": 1}, P=6000)["T"], abs=1e-4)
+    at, std = r.properties(T=600, P=6000, activities=act), r.properties(T=600, P=6000)
+    lnQ = 3 * math.log(0.4) - math.log(0.01)
+    assert float(at["dG"] - std["dG"]) == pytest.approx(8.31446261815324 * 873.15 * lnQ, rel=1e-7)
+    assert float(at["lnK"]) == float(std["lnK"])
+    with pytest.raises(ValueError, match="sill, which is not in the reaction"):
+        r.teq(P=6000, T_range=(300, 1200), activities={"sill": 0.5})
+    with pytest.raises(ValueError, match="lnK and activities"):
+        r.teq(P=6000, T_range=(300, 1200), lnK=1.0, activities=act)
