@@ -117,6 +117,38 @@ TEST(Paths, UnusableStepsAreRefused) {
   EXPECT_EQ(plotPoints(r.plot), (Points{{1000, 100}}));
 }
 
+// A step the values cannot resolve would never advance the path: refused in
+// the reaction file (status 2), asked again at the keyboard, in the T(EQ)
+// series too.
+TEST(Paths, StepsBelowTheRoundingOfTheValuesAreRefused) {
+  const struct {
+    const char* records;
+    const char* says;
+  } cases[] = {
+      {"1\n1e17 1e17 1 300 400 50\n", "rxn.dat, line 5: path range: the pressure increment is below the rounding"},
+      {"2\n1000 2000 1000 1e17 1e17 1\n", "rxn.dat, line 5: path range: the temperature increment is below the rounding"},
+      {"5\n1e16 2e16 1 300 400 50\n", "rxn.dat, line 5: path range: the pressure increment is below the rounding"},
+  };
+  for (const auto& c : cases) {
+    auto r = runFile(std::string(kKySil) + c.records, kwtest::shippedDatabase());
+    EXPECT_EQ(r.status, 2) << c.records;
+    EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+  }
+  auto teq = runFile("KYANITE = SILLIMANITE\n2 0 0 0 0 2 1 0\n-1.0 38 1.0 40\n1e17 1e17 1 200 1200 0\n",
+                     kwtest::shippedDatabase());
+  EXPECT_EQ(teq.status, 2);
+  EXPECT_NE(teq.errors.find("the pressure increment is below the rounding"), std::string::npos) << teq.errors;
+  kw::MemoryFileSystem fs;
+  fs.files["magic.dat"] = kwtest::shippedDatabase();
+  auto r = kwtest::runProgram("2\nreport\nKY = SIL\n2 0 0\n0\n1\n-1 38\n1 40\n1\n1e17 1e17 1 300 400 50\n"
+                              "1000 1000 1 100 100 1\nSTOP\n",
+                              fs);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.console.find("the pressure increment is below the rounding of its values -- PLEASE ANSWER AGAIN."),
+            std::string::npos);
+  EXPECT_EQ(plotPoints(r.plot), (Points{{1000, 100}}));
+}
+
 TEST(Paths, LiquidWaterAcrossTenKilobars) {
   // isobars: the high-pressure model from the 10 kbar isobar on, and no
   // pressure above the one entered
