@@ -66,6 +66,7 @@ TEST(Iapws95Density, ChangesPhaseAtTheSaturationPressure) {
   }
   EXPECT_FALSE(iapws95Saturation(iapws95::Tc).converged);
   EXPECT_FALSE(iapws95Saturation(700.0).converged);
+  EXPECT_FALSE(iapws95Saturation(150.0).converged);
 }
 
 // Both roots are compared within 0.1 % of the auxiliary saturation

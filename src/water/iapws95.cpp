@@ -150,7 +150,7 @@ double auxiliarySaturatedVapourDensity(double T) { return rhoc * std::exp(auxili
 // Tech. 3, 442), from the auxiliary densities.
 Iapws95Saturation iapws95Saturation(double T) {
   Iapws95Saturation out;
-  if (!(T > 0 && T < Tc)) return out;
+  if (!(T >= 200.0 && T < Tc)) return out;
   const TemperatureTerms tt = temperatureTerms(Tc / T);
   double dL = auxiliarySaturatedLiquidDensity(T) / rhoc;
   double dV = auxiliarySaturatedVapourDensity(T) / rhoc;

@@ -114,8 +114,9 @@ Iapws95State iapws95AtPT(double P, double T, Iapws95Memory& memory);
 // A chosen root (Liquid or Vapour below T_c; above it both give the fluid).
 Iapws95State iapws95AtPT(double P, double T, Iapws95Root root, Iapws95Memory& memory);
 
-// Liquid-vapour equilibrium at T (K, triple point to T_c) from the Maxwell
-// construction: equal pressure and Gibbs energy in the two phases.
+// Liquid-vapour equilibrium at T (K, below T_c; from 200 K, the metastable
+// liquid below the triple point) from the Maxwell construction: equal
+// pressure and Gibbs energy in the two phases.
 struct Iapws95Saturation {
   double P = 0;            // bar
   double rhoLiquid = 0;    // kg/m3
