@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Row {
   std::string name;
 };
 std::string rowName(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
 // ---- Wagner and Pruss (2002), Tables 6.6 and 13.1 ----------------------
 

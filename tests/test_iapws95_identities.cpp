@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "water/iapws95.h"
@@ -26,6 +27,8 @@ const Point kPoints[] = {
     {250.0, 660.0, "supercritical_250bar_660K"}, {1000.0, 873.15, "supercritical_1kbar_873K"},
     {10000.0, 298.15, "liquid_10kbar_298K"}, {20000.0, 1073.15, "supercritical_20kbar_1073K"},
 };
+
+void PrintTo(const Point& p, std::ostream* os) { *os << p.P << " bar, " << p.T << " K"; }
 
 class Iapws95Identities : public ::testing::TestWithParam<Point> {};
 

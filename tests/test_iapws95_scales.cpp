@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct HpRow {
   CsvRow fields;
   std::string name;
 };
+
+void PrintTo(const HpRow& r, std::ostream* os) { *os << r.name; }
 
 std::vector<HpRow> hpRows() {
   std::vector<HpRow> rows;
