@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "diagram/diagram_main.h"
 
 namespace kw::diagram {
@@ -57,7 +59,7 @@ TEST(DiagramDatasets, TriplePointOfEachDatasetInOneTable) {
 }
 
 TEST(DiagramDatasets, ComparisonFigureAndSummary) {
-  const auto dir = std::filesystem::temp_directory_path() / "kwolan-diagram-datasets";
+  const auto dir = std::filesystem::temp_directory_path() / ("kwolan-diagram-datasets-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string svg = (dir / "al2sio5.svg").string();
   std::vector<std::string> args = kAl2SiO5;

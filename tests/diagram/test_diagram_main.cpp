@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "diagram/diagram_main.h"
 
 namespace kw::diagram {
@@ -27,7 +29,7 @@ Outcome run(std::vector<std::string> args) {
 }
 
 TEST(DiagramCommand, WritesTheFigureAndTheTable) {
-  const auto dir = std::filesystem::temp_directory_path() / "kwolan-diagram-test";
+  const auto dir = std::filesystem::temp_directory_path() / ("kwolan-diagram-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string svg = (dir / "al2sio5.svg").string(), csv = (dir / "al2sio5.csv").string();
   const Outcome r = run({"--phases", "KYANITE, ANDALUSITE ,SILLIMANITE", "--P", "1:10000", "--T", "200:1000", "-o", svg,

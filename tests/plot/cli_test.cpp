@@ -55,8 +55,8 @@ class KwolanPlot : public ::testing::Test {
   Result run(const std::vector<std::string>& args, const std::string& env = "") const {
     // Under the leak checker, the memory that libraries below the plotting
     // library keep to the end is not a fault of kwolan-plot.
-    std::string cmd = "cd '" + dir_.string() + "' && LSAN_OPTIONS=suppressions='" + kData +
-                      "/../lsan_suppressions.txt':print_suppressions=0 " + env + " '" + kExe + "'";
+    std::string cmd = "cd '" + dir_.string() + "' && " + env + " LSAN_OPTIONS=suppressions='" + kData +
+                      "/../lsan_suppressions.txt':print_suppressions=0 '" + kExe + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
     cmd += " >stdout.txt 2>stderr.txt </dev/null";
     const int rc = std::system(cmd.c_str());
