@@ -67,7 +67,7 @@ struct Root {
 Root refine(const Isotherm& iso, double P, double a, double b, double start) {
   Root r;
   r.found = true;
-  double x = (start > a && start < b) ? start : 0.5 * (a + b);
+  double x = (start >= a && start <= b) ? start : 0.5 * (a + b);
   double lastF = HUGE_VAL;
   for (int it = 1; it <= kMaxIterations; ++it) {
     r.iterations = it;
@@ -137,7 +137,8 @@ Root anyRoot(const Isotherm& iso, double P, double start) {
   n = 0;
   while (iso.at(hi).p <= P && n++ < 40) hi *= 1.25;
   if (!(iso.at(lo).p < P && iso.at(hi).p > P)) return {};
-  return refine(iso, P, lo, hi, start);
+  // Without a starting density, from the ideal gas's (inside the bracket).
+  return refine(iso, P, lo, hi, start > 0 ? start : std::min(P / (0.01 * R * iso.T), 0.5 * hi));
 }
 
 // The liquid root, at or above 0.95 rho'(T) on the branch where p rises.
