@@ -41,6 +41,13 @@ Catalog datasetCatalog(std::shared_ptr<const datasets::Dataset> set) {
     s.formula = e.formula;
     s.line = e.line;
     s.model = std::make_shared<datasets::DatasetEndMember>(set, e);
+    // its values at 25 C and 1 bar, in the dataset's units (J, J/K; V in cm3)
+    try {
+      const SpeciesProps at = s.model->at(datasets::kReferenceP, datasets::kReferenceT);
+      s.G = at.G, s.H = at.H, s.S = at.S, s.V = at.V;
+    } catch (const datasets::DatasetError&) {
+      // a water model that has no state there: the fields stay 0
+    }
     c.add(std::move(s));
   }
   return c;

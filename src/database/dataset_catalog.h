@@ -13,7 +13,8 @@
 namespace kw::db {
 
 // Every end-member in the dataset's order, index numbers 1, 2, ...; names
-// and formulas as the dataset spells them. Water computed by the shipped
+// and formulas as the dataset spells them; G, H, S, V those at 25 C and
+// 1 bar (J, J/K, cm3). Water computed by the shipped
 // database's model (Berman's H2O) is left out: the reaction takes it as its
 // water.
 Catalog datasetCatalog(std::shared_ptr<const datasets::Dataset> set);

@@ -184,9 +184,9 @@ Example:
       .def_readonly("formula", &db::Species::formula)
       .def_property_readonly("kind", [](const db::Species& s) { return std::string(db::kindName(s.kind)); },
                              "\"mineral\", \"transition mineral\", \"aqueous\" or \"gas\"")
-      .def_readonly("G", &db::Species::G, "cal/mol at 25 C and 1 bar")
-      .def_readonly("H", &db::Species::H, "cal/mol at 25 C and 1 bar")
-      .def_readonly("S", &db::Species::S, "cal/(mol K) at 25 C and 1 bar")
+      .def_readonly("G", &db::Species::G, "cal/mol at 25 C and 1 bar (J/mol for a dataset)")
+      .def_readonly("H", &db::Species::H, "cal/mol at 25 C and 1 bar (J/mol for a dataset)")
+      .def_readonly("S", &db::Species::S, "cal/(mol K) at 25 C and 1 bar (J/(mol K) for a dataset)")
       .def_readonly("V", &db::Species::V, "cm3/mol at 25 C and 1 bar")
       .def_readonly("upper_limit_K", &db::Species::upperLimitK,
                     "the temperature (K) above which the data do not hold, or None")

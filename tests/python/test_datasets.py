@@ -14,7 +14,10 @@ def hp62():
 
 def test_dataset_by_name_in_joules(hp62):
     assert hp62.units == "J"
-    assert hp62.species("sill").formula == "Al2SiO5"
+    sill = hp62.species("sill")
+    assert sill.formula == "Al2SiO5"
+    assert sill.H == pytest.approx(-2585790, abs=1)  # J at 25 C and 1 bar, with its Bragg-Williams term
+    assert sill.V == pytest.approx(49.86, abs=0.01)  # cm3
     assert [s.name for s in hp62.find("sill")][0] == "sill"
     r = kwolan.Reaction({"ky": -1, "sill": 1}, db=hp62)
     assert r.units == "J"
