@@ -69,12 +69,17 @@ std::string reactionLabel(const Diagram& d, std::size_t r) {
 
 // The lines of a field's label: with a fluid, the assemblages with the
 // fluid, the fluid left out (the figure's note says so).
+// Both components of a CO2-H2O fluid among the phases.
+bool mixedFluid(const Diagram& d) {
+  return std::count_if(d.system.phases.begin(), d.system.phases.end(), [](const Phase& p) {
+           return p.source == PhaseSource::FluidCO2 || p.source == PhaseSource::FluidH2O;
+         }) == 2;
+}
+
 std::vector<std::string> fieldLines(const Diagram& d, const Field& f) {
   const bool fluid = std::any_of(d.system.phases.begin(), d.system.phases.end(), isFluid);
   // a CO2-H2O fluid is there when both its components are
-  const bool mixed = std::count_if(d.system.phases.begin(), d.system.phases.end(), [](const Phase& p) {
-                       return p.source == PhaseSource::FluidCO2 || p.source == PhaseSource::FluidH2O;
-                     }) == 2;
+  const bool mixed = mixedFluid(d);
   auto withFluid = [&](const std::vector<std::size_t>& a) {
     const auto n = std::count_if(a.begin(), a.end(), [&](std::size_t k) { return isFluid(d.system.phases[k]); });
     return mixed ? n >= 2 : n >= 1;
@@ -190,15 +195,18 @@ bool layOut(Plan& p, std::size_t keys, const std::vector<std::string>& keyTexts,
     p.plot = {kLeftMargin, 0, p.W - kLegendWidth - 12, kPlotHeight};
   } else {
     p.columns = std::max(1, static_cast<int>((p.W - 8) / kLegendWidth));
-    std::size_t rows = 0, perColumn = (lines + static_cast<std::size_t>(p.columns) - 1) / static_cast<std::size_t>(p.columns);
-    // whole entries to a column
-    std::size_t col = 0, used = 0;
-    for (const auto& e : p.entries) {
-      if (used > 0 && used + e.size() > perColumn + 1) ++col, used = 0;
-      used += e.size();
-      rows = std::max(rows, used);
+    // whole entries to a column: the fewest rows that the columns hold
+    const std::size_t columns = static_cast<std::size_t>(p.columns);
+    std::size_t rows = (lines + columns - 1) / columns;
+    for (;; ++rows) {
+      std::size_t col = 0, used = 0;
+      for (const auto& e : p.entries) {
+        if (used > 0 && used + e.size() > rows) ++col, used = 0;
+        used += e.size();
+      }
+      if (col < columns) break;
     }
-    if (col + 1 > static_cast<std::size_t>(p.columns)) rows += (col + 1 - static_cast<std::size_t>(p.columns)) * perColumn;
+    p.legendRows = rows;
     legendHeight = static_cast<double>(rows) * pitch + 6;
     p.plot = {kLeftMargin, 0, p.W - 12, kPlotHeight};
   }
@@ -389,10 +397,11 @@ class Placer {
       if (lines.empty()) continue;
       // fields that differ only without the fluid: the assemblages without
       // it that tell them apart
-      // (not in a T-XCO2 section, where the fluid is everywhere)
+      // (not with a CO2-H2O fluid, which is everywhere)
       std::vector<const Field*> twins;
       for (const Field& g : d_.fields)
-        if (!d_.isobar && &g != &f && g.assemblages != f.assemblages && fieldLines(d_, g) == lines) twins.push_back(&g);
+        if (!mixedFluid(d_) && &g != &f && g.assemblages != f.assemblages && fieldLines(d_, g) == lines)
+          twins.push_back(&g);
       for (const auto& a : twins.empty() ? std::vector<std::vector<std::size_t>>{} : f.assemblages) {
         if (std::any_of(a.begin(), a.end(), [&](std::size_t k) { return isFluid(d_.system.phases[k]); })) continue;
         const bool shared = std::all_of(twins.begin(), twins.end(), [&](const Field* g) {
@@ -625,9 +634,6 @@ class Painter {
 
   void legend() {
     const double pitch = 1.7 * kCharMm * p_.legendScale;
-    std::size_t lines = 0;
-    for (const auto& e : p_.entries) lines += e.size();
-    const std::size_t perColumn = (lines + static_cast<std::size_t>(p_.columns) - 1) / static_cast<std::size_t>(p_.columns);
     const double colWidth = (p_.legend.x1 - p_.legend.x0) / p_.columns;
     double x = p_.legend.x0, yy = p_.legend.y1 - pitch / 2;
     std::size_t used = 0;
@@ -638,7 +644,7 @@ class Painter {
     }
     for (std::size_t k = 0; k < p_.entries.size(); ++k) {
       const auto& e = p_.entries[k];
-      if (p_.columns > 1 && used > 0 && used + e.size() > perColumn + 1) {
+      if (p_.columns > 1 && used > 0 && used + e.size() > p_.legendRows) {
         x += colWidth, yy = p_.legend.y1 - pitch / 2, used = 0;
       }
       const int r = p_.entryColour[k];

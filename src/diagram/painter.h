@@ -31,6 +31,7 @@ struct Plan {
   Box plot;                    // mm
   Box legend;                  // mm
   int columns = 1;
+  std::size_t legendRows = 0;  // lines a column of the legend holds under the plot
   double legendScale = 0.8;
   std::vector<std::size_t> drawn;  // reactions drawn, by number
   bool metastable = true;          // their metastable halves drawn
