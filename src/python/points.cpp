@@ -262,41 +262,17 @@ std::size_t partsFor(std::size_t count, std::size_t threads) {
 
 namespace {
 
-// What no replay rebuilds: the density from which the IAPWS-95 solver
-// starts its next search (the root it converges to may differ from one
-// start to another in the last bits). Empty for a model that carries none.
-std::optional<std::uint64_t> carriedDensity(const EvalMemory& m) {
-  const auto* s = std::get_if<Iapws95WaterState>(&m.water.state);
-  if (!s) return std::nullopt;
-  return std::bit_cast<std::uint64_t>(s->density.lastDensity);
-}
-
-void carryDensity(EvalMemory& m, std::uint64_t bits) {
-  std::get<Iapws95WaterState>(m.water.state).density.lastDensity = std::bit_cast<double>(bits);
-}
-
-// Parts computed in parallel, each from the memory a replay gives it; where
-// a part started from another carried density than the part before it left,
-// the part is computed again, in order, from that one: the results are those
-// of one pass over all the points.
+// Parts computed in parallel, each from the memory a replay gives it: the
+// results are those of one pass over all the points (no water model carries
+// anything a replay does not rebuild; IAPWS-95 starts every density search
+// afresh).
 template <class Start, class Points>
 void inCheckedParts(std::size_t count, std::size_t parts, Progress& progress, const Start& start,
                     const Points& points) {
-  std::vector<EvalMemory> starts(parts);
-  std::vector<std::optional<std::uint64_t>> ends(parts);
   inParts(count, parts, progress, [&](std::size_t begin, std::size_t end, std::size_t part) {
     EvalMemory memory = start(begin);
-    if (carriedDensity(memory)) starts[part] = memory;
     points(memory, begin, end, part, true);
-    ends[part] = carriedDensity(memory);
   });
-  for (std::size_t k = 1; k < parts; ++k) {
-    if (!ends[k - 1] || carriedDensity(starts[k]) == ends[k - 1]) continue;
-    EvalMemory memory = starts[k];
-    carryDensity(memory, *ends[k - 1]);
-    points(memory, count * k / parts, count * (k + 1) / parts, k, false);
-    ends[k] = carriedDensity(memory);
-  }
 }
 
 }  // namespace

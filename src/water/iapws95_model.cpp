@@ -15,7 +15,10 @@ namespace kw {
 void iapws95WaterAt(const StatePoint& at, bool dielectric, WaterMemory& wm, const Notes& notes) {
   Iapws95WaterState& st = std::get<Iapws95WaterState>(wm.state);
   const double TK = at.T + sp(273.15f);
-  const Iapws95State s = iapws95AtPT(at.P, TK, st.density);
+  // every density search from the same start: a point's water does not
+  // depend on the points before it (nor on how a run is split in parts)
+  Iapws95Memory start;
+  const Iapws95State s = iapws95AtPT(at.P, TK, start);
   if (!s.converged) notes.raise(NoteKind::DensityNotConverged, {TK, at.P, s.rho / 1000.0});
   const Iapws95OnScale w = iapws95OnProgramScale(s);
   WProp& p = wm.wprop;

@@ -54,10 +54,9 @@ struct SeedWaterState {
   double TKFUG = 0;  // TK of the last fugacity computed above 10 kbar
 };
 
-// What the IAPWS-95 model carries between calls: the last density (the start
-// of the next density search) and the last dielectric values.
+// What the IAPWS-95 model carries between calls: the last dielectric values
+// (its density searches start afresh at every point).
 struct Iapws95WaterState {
-  Iapws95Memory density;
   EpsRec epsrec;
 };
 
