@@ -151,15 +151,17 @@ using Range = std::pair<double, double>;
 
 py::dict diagramOf(py::handle phases, std::variant<double, Range> P, Range T,
                    std::optional<std::variant<double, Range>> xco2, std::shared_ptr<Database> database,
-                   std::optional<int> grid) {
+                   std::optional<int> grid, std::optional<std::string> waterModel) {
 #ifndef KWOLAN_HAVE_DIAGRAM
-  (void)phases, (void)P, (void)T, (void)xco2, (void)database, (void)grid;
+  (void)phases, (void)P, (void)T, (void)xco2, (void)database, (void)grid, (void)waterModel;
   throw std::runtime_error(
       "this build of kwolan has no phase diagrams (it was built without GLPK or PLplot: Debian packages "
       "libglpk-dev, libplplot-dev)");
 #else
   const std::vector<std::string> list = phaseNames(phases);
   if (grid && (*grid < 3 || *grid > 1001)) invalid("grid: a whole number from 3 to 1001");
+  if (waterModel && *waterModel != "default" && *waterModel != "iapws95")
+    invalid("water_model: \"default\" or \"iapws95\", not \"" + *waterModel + "\"");
   const std::shared_ptr<Database> d = database ? std::move(database) : defaultDatabase();
   const bool section = std::holds_alternative<double>(P);
   const bool xrange = xco2 && std::holds_alternative<Range>(*xco2);
@@ -176,6 +178,7 @@ py::dict diagramOf(py::handle phases, std::variant<double, Range> P, Range T,
   if (xco2 && !xrange) x = std::get<double>(*xco2);
   diagram::BuildOptions options;
   if (grid) options.nT = options.nP = *grid;
+  if (waterModel && *waterModel == "iapws95") options.water = WaterModelKind::Iapws95;
   diagram::Diagram built;
   std::string error;
   {
@@ -202,8 +205,8 @@ void bindDiagram(py::module_& m) {
 #endif
   m.def("diagram", &diagramOf, py::arg("phases"), py::arg("P") = std::make_pair(1.0, 10000.0),
         py::arg("T") = std::make_pair(200.0, 1000.0), py::arg("xco2") = py::none(), py::arg("db") = py::none(),
-        py::arg("grid") = py::none(),
-        "diagram(phases, P=(Pmin, Pmax), T=(Tmin, Tmax), xco2=None, db=None, grid=None) -> dict\n"
+        py::arg("grid") = py::none(), py::arg("water_model") = py::none(),
+        "diagram(phases, P=(Pmin, Pmax), T=(Tmin, Tmax), xco2=None, db=None, grid=None, water_model=None) -> dict\n"
         "diagram(phases, P=pressure, T=(Tmin, Tmax), xco2=(XMIN, XMAX), ...) -> dict (a T-XCO2 section)\n\n"
         "The P-T phase diagram of the phases, as `kwolan diagram` computes it: every univariant reaction among\n"
         "them, the curve where each is at equilibrium inside the window (P in bar, T in deg C), where each\n"
@@ -211,7 +214,8 @@ void bindDiagram(py::module_& m) {
         "phases: names (any case) or index numbers of the database db (the shipped one when None), or one\n"
         "text with the names separated by commas; H2O is water (liquid water or steam at P(H2O) = P), CO2 gas\n"
         "1305. With xco2, H2O and CO2 are the components of a CO2-H2O fluid of that CO2 fraction. grid: nodes\n"
-        "along each axis on which the curves are traced (81 when None, 3 to 1001).\n\n"
+        "along each axis on which the curves are traced (81 when None, 3 to 1001). water_model=\"iapws95\": water\n"
+        "from IAPWS-95 (None or \"default\": the program's equation of state), as Reaction's water_model.\n\n"
         "With one pressure P and xco2=(XMIN, XMAX) within 0 to 1, the isobaric T-XCO2 section: every point\n"
         "then has 'XCO2' (the fluid's CO2 fraction) beside 'P' (the section's pressure, also 'isobar').\n\n"
         "The result:\n"

@@ -189,3 +189,14 @@ def test_errors_of_the_arguments():
 def test_a_build_without_diagrams_says_so():
     with pytest.raises(RuntimeError, match="no phase diagrams"):
         kwolan.diagram(AL2SIO5)
+
+
+@needs_diagrams
+def test_water_model_iapws95_moves_the_dehydration_curve_at_high_pressure():
+    phases = ["BRUCITE", "PERICLASE", "H2O"]
+    seed = kwolan.diagram(phases, P=(1000, 20000), T=(300, 1000), grid=21)
+    iapws = kwolan.diagram(phases, P=(1000, 20000), T=(300, 1000), grid=21, water_model="iapws95")
+    # the denser water of IAPWS-95 reaches 1000 C at a lower pressure
+    assert iapws["curves"][0]["P"][-1] < seed["curves"][0]["P"][-1] - 1000
+    with pytest.raises(ValueError, match="water_model"):
+        kwolan.diagram(phases, water_model="steam")
