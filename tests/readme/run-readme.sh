@@ -109,6 +109,10 @@ END {
   print "export KWOLAN_README_TEST=1"
   for (i = 1; i <= NR; i++) {
     if (L[i] ~ /^<!-- python -->[ \t]*$/) { python(i); continue }
+    if (L[i] ~ /^```python/ && L[i - 1] !~ /^<!-- python -->[ \t]*$/) {
+      printf "README.md line %d: a Python example without <!-- python --> before it (every one is run)\n", i > "/dev/stderr"
+      bad = 1
+    }
     if (L[i] ~ /^<!-- command: fresh machine -->[ \t]*$/) {
       if (built != "") continue
     } else if (L[i] !~ /^<!-- command -->[ \t]*$/) continue
