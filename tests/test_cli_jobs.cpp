@@ -210,3 +210,28 @@ TEST(CliFiles, AFullStandardOutputEndsWithStatus4AndTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The messages of a plot file named by --plot name that file; a refused run
+// creates nothing, and --force replaces what exists.
+TEST(CliRunFiles, PlotFileMessagesNameTheFileAndForceReplaces) {
+  auto fs = kwtest::withDatabase("data/magic.dat");
+  fs.files["k.rxn"] = kwtest::readFile(kwtest::sourcePath("examples/kyanite.rxn"));
+  fs.files["p.plt"] = "old";
+  const std::vector<std::string> args{"run", "k.rxn", "--plot", "p.plt", "--quiet"};
+  auto r = kwtest::runCli(args, fs);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kwolan: cannot create the plot file \"p.plt\": File exists (--force replaces it)\n");
+  EXPECT_FALSE(fs.exists("k.report"));
+  EXPECT_FALSE(fs.exists("k.report.kwolan-part"));
+  EXPECT_EQ(fs.files["p.plt"], "old");
+  auto forced = args;
+  forced.push_back("--force");
+  r = kwtest::runCli(forced, fs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(fs.contents("p.plt").find("KYANITE"), std::string::npos);
+  EXPECT_FALSE(fs.contents("k.report").empty());
+}
+
+}  // namespace

@@ -7,7 +7,8 @@ namespace kw::cli {
 namespace {
 
 constexpr std::string_view kRun =
-    "Usage: kwolan run FILE.rxn [--report NAME] [--plot NAME] [--quiet]\n"
+    "Usage: kwolan run FILE.rxn [--report NAME] [--plot NAME] [--quiet] [--force]\n"
+    "                  [--database FILE]\n"
     "\n"
     "Runs the reactions of a reaction file as the dialog does after the answers 1, the\n"
     "report name and FILE.rxn: the same report, plot file, console text (without the\n"
@@ -16,8 +17,11 @@ constexpr std::string_view kRun =
     "  --report NAME  the report file (default: FILE with .report for .rxn)\n"
     "  --plot NAME    the plot file (default: outplt beside the report)\n"
     "  --quiet        no console text (the data echo and the rest)\n"
+    "  --force        replace the report and plot file when they exist\n"
+    "  --database F   the species database (default: magic.dat where the dialog looks)\n"
     "\n"
-    "Both files are created new: a run never overwrites a file. P-T pairs of path\n"
+    "Both files are written under temporary names and renamed when the run ends well\n"
+    "(a run that fails leaves neither); without --force an existing file stays. P-T pairs of path\n"
     "option 6 are read from standard input. Each reaction is checked for balance: a\n"
     "reaction that does not conserve every element and the charge gets a warning on\n"
     "standard error, and the run goes on.\n";
@@ -42,7 +46,9 @@ constexpr std::string_view kTable =
     "  --grid --P P --T T    every pressure at every temperature (5)\n"
     "  --psat STEP           the liquid-vapour curve of water, 0 to 374 C by STEP (4)\n"
     "  --points P,T ...      the pairs given, in order (6)\n"
-    "P and T: FIRST:LAST:STEP, a single value, or an evenly spaced list a,b,c (bars, C).\n"
+    "P and T: FIRST:LAST:STEP (FIRST + i STEP, LAST included), a value, or a list of\n"
+    "values and series a,b,FIRST:LAST:STEP (bars, C). Pressures are not negative.\n"
+    "Names: CO2 is CARBON DIOXIDE; coefficients lie within 1e-6 .. 1e6 (or are 0).\n"
     "\n"
     "  --title TEXT   the reaction's title (default: the equation; 80 columns)\n"
     "  --report NAME  the report file (default: kwolan.report)\n"
@@ -51,7 +57,10 @@ constexpr std::string_view kTable =
     "                 one line per point in full precision, the water fugacity or the\n"
     "                 fugacity coefficients, and a note where the report skips a row;\n"
     "                 with --report or --plot those files are written as well\n"
-    "  --quiet        no console text\n"
+    "  --quiet        no console text (the lines of --points pairs)\n"
+    "  --force        replace the report, plot file or CSV file when they exist\n"
+    "  --database F   the species database (default: magic.dat where the dialog looks:\n"
+    "                 ., $KWOLAN_LIB, the installed data directory)\n"
     "  --water MODEL  the water model: default (the program's equation of state, a\n"
     "                 polynomial above 10000 bars) or iapws95 (IAPWS-95 at every\n"
     "                 pressure; water's G, H, S at 25 C and 1 bar are the default's);\n"
@@ -72,7 +81,9 @@ constexpr std::string_view kTable =
     "\n"
     "With liquid water above 10000 bars the high-pressure note is asked for. The\n"
     "reaction is checked for balance (a warning on standard error; the run goes on).\n"
-    "Exit status as for the dialog run; 2 for a command line that cannot be used.\n";
+    "Every option is checked before a file is written; the files are written under\n"
+    "temporary names and renamed when complete. Exit status: 0 done, 1 a file that\n"
+    "exists or cannot be opened, 2 a command line that cannot be used, 4 a failed write.\n";
 
 constexpr std::string_view kTeq =
     "Usage: kwolan teq EQUATION --P P --T LOW:HIGH [--lnK X] [--xco2 X | --pfrac F]\n"
@@ -83,20 +94,24 @@ constexpr std::string_view kTeq =
     "between LOW and HIGH degrees C: the dialog's report and plot file, or a CSV table.\n"
     "EQUATION as for kwolan table (kwolan table --help).\n"
     "\n"
-    "  --P P          pressures, FIRST:LAST:STEP or one value (bars)\n"
+    "  --P P          pressures above 0: FIRST:LAST:STEP, values, or both (bars)\n"
     "  --T LOW:HIGH   the temperature bounds of the search (C)\n"
     "  --lnK X        the target ln K of the solids (default 0; always ln K)\n"
     "  --pfrac F      solids + a single gas at F x P (T(EQ) kind 2)\n"
     "  --xco2 X       T-XCO2 with a CO2-H2O fluid at each XCO2 of X (kind 3); the\n"
-    "                 reaction needs CARBON DIOXIDE and STEAM (coefficient 0 when it\n"
-    "                 does not react), not liquid H2O\n"
+    "                 reaction names CO2 or STEAM (the other is added with coefficient\n"
+    "                 0), not liquid H2O\n"
     "  --activity L   activities of species, NAME=A,...: T(EQ) where ln K = ln Q\n"
     "                 (not with --lnK, --pfrac or --xco2)\n"
     "  --echo         the search echo on the console\n"
     "  --title, --report, --plot, --csv, --quiet, --dataset, --water, --units as for\n"
     "  kwolan table (--xco2 needs the shipped database: a dataset's fluids are pure); the CSV has\n"
     "  P_bar, (XCO2,) TEQ_C and the properties at T(EQ), and a note where no T(EQ) lies\n"
-    "  between LOW and HIGH.\n";
+    "  between LOW and HIGH.\n"
+    "\n"
+    "T(EQ) is found by a bracketing root finder to 1e-6 K and written to the\n"
+    "microkelvin in the CSV. A gas without --pfrac or --xco2 is warned of: ln K is\n"
+    "then that of the gas in its standard state.\n";
 
 constexpr std::string_view kSpecies =
     "Usage: kwolan species [TEXT] [--database FILE | --dataset D]\n"
