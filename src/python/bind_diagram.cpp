@@ -2,6 +2,9 @@
 // `kwolan diagram` computes it, in lists, dicts and numpy arrays.
 #include <pybind11/stl.h>
 
+#include <cctype>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -151,9 +154,10 @@ using Range = std::pair<double, double>;
 
 py::dict diagramOf(py::handle phases, std::variant<double, Range> P, Range T,
                    std::optional<std::variant<double, Range>> xco2, std::shared_ptr<Database> database,
-                   std::optional<int> grid, std::optional<std::string> waterModel) {
+                   std::optional<int> grid, std::optional<std::string> waterModel,
+                   std::optional<std::map<std::string, double>> activities) {
 #ifndef KWOLAN_HAVE_DIAGRAM
-  (void)phases, (void)P, (void)T, (void)xco2, (void)database, (void)grid, (void)waterModel;
+  (void)phases, (void)P, (void)T, (void)xco2, (void)database, (void)grid, (void)waterModel, (void)activities;
   throw std::runtime_error(
       "this build of kwolan has no phase diagrams (it was built without GLPK or PLplot: Debian packages "
       "libglpk-dev, libplplot-dev)");
@@ -179,6 +183,21 @@ py::dict diagramOf(py::handle phases, std::variant<double, Range> P, Range T,
   diagram::BuildOptions options;
   if (grid) options.nT = options.nP = *grid;
   if (waterModel && *waterModel == "iapws95") options.water = WaterModelKind::Iapws95;
+  if (activities) {
+    // ln a of each phase named (names as given, any case)
+    options.lnActivity.assign(list.size(), 0.0);
+    const auto lower = [](std::string t) {
+      for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      return t;
+    };
+    for (const auto& [name, a] : *activities) {
+      if (!(a > 0 && a <= 1)) invalid("activities: the activity of " + name + " is outside (0, 1]");
+      std::size_t k = 0;
+      while (k < list.size() && lower(list[k]) != lower(name)) ++k;
+      if (k == list.size()) invalid("activities: " + name + " is not among the phases");
+      options.lnActivity[k] = std::log(a);
+    }
+  }
   diagram::Diagram built;
   std::string error;
   {
@@ -205,8 +224,9 @@ void bindDiagram(py::module_& m) {
 #endif
   m.def("diagram", &diagramOf, py::arg("phases"), py::arg("P") = std::make_pair(1.0, 10000.0),
         py::arg("T") = std::make_pair(200.0, 1000.0), py::arg("xco2") = py::none(), py::arg("db") = py::none(),
-        py::arg("grid") = py::none(), py::arg("water_model") = py::none(),
-        "diagram(phases, P=(Pmin, Pmax), T=(Tmin, Tmax), xco2=None, db=None, grid=None, water_model=None) -> dict\n"
+        py::arg("grid") = py::none(), py::arg("water_model") = py::none(), py::arg("activities") = py::none(),
+        "diagram(phases, P=(Pmin, Pmax), T=(Tmin, Tmax), xco2=None, db=None, grid=None, water_model=None,\n"
+        "        activities=None) -> dict\n"
         "diagram(phases, P=pressure, T=(Tmin, Tmax), xco2=(XMIN, XMAX), ...) -> dict (a T-XCO2 section)\n\n"
         "The P-T phase diagram of the phases, as `kwolan diagram` computes it: every univariant reaction among\n"
         "them, the curve where each is at equilibrium inside the window (P in bar, T in deg C), where each\n"
@@ -215,7 +235,9 @@ void bindDiagram(py::module_& m) {
         "text with the names separated by commas; H2O is water (liquid water or steam at P(H2O) = P), CO2 gas\n"
         "1305. With xco2, H2O and CO2 are the components of a CO2-H2O fluid of that CO2 fraction. grid: nodes\n"
         "along each axis on which the curves are traced (81 when None, 3 to 1001). water_model=\"iapws95\": water\n"
-        "from IAPWS-95 (None or \"default\": the program's equation of state), as Reaction's water_model.\n\n"
+        "from IAPWS-95 (None or \"default\": the program's equation of state), as Reaction's water_model.\n"
+        "activities: {name: a} of phases (each in (0, 1]): each G takes RT ln a, every reaction drawn at its\n"
+        "activities.\n\n"
         "With one pressure P and xco2=(XMIN, XMAX) within 0 to 1, the isobaric T-XCO2 section: every point\n"
         "then has 'XCO2' (the fluid's CO2 fraction) beside 'P' (the section's pressure, also 'isobar').\n\n"
         "The result:\n"

@@ -53,3 +53,14 @@ def test_reaction_at_activities_matches_the_estimate():
         r.teq(P=6000, T_range=(300, 1200), activities={"sill": 0.5})
     with pytest.raises(ValueError, match="lnK and activities"):
         r.teq(P=6000, T_range=(300, 1200), lnK=1.0, activities=act)
+
+
+def test_diagram_at_the_activities_crosses_at_the_estimate():
+    if not kwolan.has_diagrams:
+        pytest.skip("this build has no phase diagrams")
+    act = {"gr": 0.01, "an": 0.4, "alm": 0.42, "ilm": 0.9}
+    d = kwolan.diagram("gr,an,ky,q,alm,ru,ilm", P=(1000, 16000), T=(300, 900), db=kwolan.Database("hp62"),
+                       activities=act)
+    r = kwolan.thermobarometry(activities={**act, "ky": 1, "q": 1, "ru": 1})
+    (point,) = d["invariants"]
+    assert point["P"] == pytest.approx(r["P"], abs=1e-3) and point["T"] == pytest.approx(r["T"], abs=1e-4)
