@@ -1,5 +1,6 @@
 // kwolan pt: the average pressure and temperature of an assemblage, from the
 // activities of its end-members on a dataset.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -106,10 +107,12 @@ void writeReport(std::ostream& out, const std::string& dataset, const tb::Outcom
   out << "Average P-T on " << dataset << ": ";
   if (e.covarianceUsed) out << "weights from the dataset's enthalpy covariance and sd(ln a)\n\n";
   else out << "the dataset publishes no enthalpy covariance: weights from sd(ln a) alone\n\n";
-  out << "end-member    activity      ln a  sd(ln a)\n";
+  std::size_t width = 10;  // the end-member column: the longest name and two blanks
+  for (const auto& name : a.endMembers) width = std::max(width, name.size() + 2);
+  out << padded("end-member", width, false) << "    activity      ln a  sd(ln a)\n";
   for (std::size_t k = 0; k < a.endMembers.size(); ++k) {
     const bool fitted = r.options.fittedActivity && *r.options.fittedActivity == k;
-    out << padded(a.endMembers[k], 10, false) << padded(fitted ? "fitted" : fixed(std::exp(a.lnActivity[k]), 4), 12)
+    out << padded(a.endMembers[k], width, false) << padded(fitted ? "fitted" : fixed(std::exp(a.lnActivity[k]), 4), 12)
         << padded(fitted ? "" : fixed(a.lnActivity[k], 4), 10) << padded(fitted ? "" : fixed(a.sdLnActivity[k], 4), 10)
         << "\n";
   }
@@ -124,9 +127,10 @@ void writeReport(std::ostream& out, const std::string& dataset, const tb::Outcom
     out << padded(std::to_string(i + 1), 8) << padded(fixed(rf.affinity, 1), 13) << padded(fixed(rf.sd, 1), 10)
         << padded(rf.sd > 0 ? fixed(rf.affinity / rf.sd, 3) : "", 10) << padded(fixed(rf.contribution, 4), 15) << "\n";
   }
-  out << "\nwithout one end-member        P/bar     sd(P)      T/C    sd(T)  sigma-fit  dof\n";
+  const std::size_t without = std::max<std::size_t>(22, width);
+  out << "\n" << padded("without one end-member", without, false) << "        P/bar     sd(P)      T/C    sd(T)  sigma-fit  dof\n";
   for (const auto& row : r.diagnostic.rows) {
-    out << padded(row.endMember, 22, false);
+    out << padded(row.endMember, without, false);
     if (!row.determined) {
       out << "  not determined: " << row.why << "\n";
       continue;
