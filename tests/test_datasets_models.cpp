@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "datasets/dataset.h"
@@ -256,6 +258,34 @@ TEST(DatasetFiles, BadRowsRefusedWithFileLineAndColumn) {
         << e.what();
   }
   EXPECT_THROW(loadDataset("hp99"), DatasetError);
+}
+
+}  // namespace
+
+// The seeds of the readers' fuzz target, and texts that once could go wrong,
+// under the target's property.
+#include "../fuzz/fuzz_dataset.h"
+
+namespace {
+
+TEST(DatasetFiles, FuzzSeedsKeepTheReadersProperty) {
+  int seeds = 0;
+  for (const auto& f : std::filesystem::directory_iterator(KWOLAN_SOURCE_DIR "/fuzz/corpus/dataset")) {
+    std::ifstream in(f.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(kwfuzz::checkDatasetText(text.str()), "") << f.path();
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 4);
+  std::ifstream in(shippedDatasetDirectory() + "/hp62.csv");
+  std::string header, fo;
+  std::getline(in, header);
+  std::getline(in, fo);
+  for (const auto& [from, to] : {std::pair{"3.84", "-1"}, {"3.84", "nan"}, {"1285000", "1e308"}, {",7,", ",1e-300,"},
+                                 {"-3e-06", "0"}, {"none", "bragg_williams"}})
+    EXPECT_EQ(kwfuzz::checkDatasetText(header + "\n" + std::string(fo).replace(fo.find(from), std::string(from).size(), to) + "\n"), "")
+        << from << " -> " << to;
 }
 
 }  // namespace
