@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/csv.h"
 #include "cli/options.h"
+#include "database/build.h"
 #include "cli_helper.h"
 
 namespace {
@@ -232,6 +234,36 @@ TEST(CliRunFiles, PlotFileMessagesNameTheFileAndForceReplaces) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(fs.contents("p.plt").find("KYANITE"), std::string::npos);
   EXPECT_FALSE(fs.contents("k.report").empty());
+}
+
+}  // namespace
+
+
+namespace {
+
+// What the models said at a point joins the CSV's note, quoted when it holds
+// a comma.
+TEST(CliCsvNotes, ThePointsNotesJoinTheNoteQuoted) {
+  const auto cat = kw::db::Catalog::load(kwtest::sourcePath("data/magic.dat"));
+  kw::ReactionRequest q;
+  q.species = {{38, -1}, {40, 1}};
+  const kw::Reaction r = kw::buildReaction(cat, q);
+  std::ostringstream out;
+  kw::cli::CsvTable csv(r, {}, false, false, out, "t.csv");
+  kw::PointOutcome o;
+  o.point = kw::StatePoint::at(1000, 500);
+  o.notes = {"the density of water did not converge (T = 773.15 K, P = 1000 bars, density 0.5)", "a \"b\""};
+  csv.point(r, o, kw::PathOption::Isobars);
+  o.fate = kw::RowFate::NotFinite;
+  o.notes = {"two transition boundaries of a mineral have crossed at this pressure"};
+  csv.point(r, o, kw::PathOption::Isobars);
+  const auto lines = csvLines(out.str());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].ends_with(",\"the density of water did not converge (T = 773.15 K, P = 1000 bars, density 0.5); "
+                                 "a \"\"b\"\"\""))
+      << lines[0];
+  EXPECT_EQ(lines[1], "1000,500,,,,,,,no finite result at this point; two transition boundaries of a mineral have "
+                      "crossed at this pressure");
 }
 
 }  // namespace

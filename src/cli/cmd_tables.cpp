@@ -211,7 +211,7 @@ TablePlan pointsPlan(const PathArgs& a) {
 TablePlan psatPlan(const PathArgs& a) {
   refuse(a.P || a.T, "--P and --T", "--psat (the curve runs from 0 to 374 C)");
   const double step = parseNumber(*a.psat, "--psat");
-  if (!(step > 0)) throw UsageError("--psat: the temperature step must be positive");
+  if (!(step > 0)) throw UsageError("--psat " + shortest(step) + ": the temperature step must be positive");
   TablePlan plan;
   plan.option = PathOption::Saturation;
   plan.T = parseValues("0:374:" + shortest(step), "--psat", kMaxPoints);
@@ -362,13 +362,13 @@ int teqCommand(Arguments& args, Context& ctx) {
   job.pressures = valuesOf(P, "--P", kMaxSearches);
   checkPressures(job.pressures, "--P", true);
   const auto [lo, hi] = parseBracket(*T, "--T");
-  if (!(lo > -273.15)) throw UsageError("--T: temperatures must be above -273.15 C");
+  if (!(lo > -273.15)) throw UsageError("--T " + db::escaped(*T) + ": temperatures must be above -273.15 C");
   job.query.TLO = lo;
   job.query.THI = hi;
   if (lnK) job.query.lnK = parseNumber(*lnK, "--lnK");
   if (pfrac) {
     job.query.pfrac = parseNumber(*pfrac, "--pfrac");
-    if (!(job.query.pfrac > 0)) throw UsageError("--pfrac must be above 0");
+    if (!(job.query.pfrac > 0)) throw UsageError("--pfrac " + db::escaped(*pfrac) + ": the fraction must be above 0");
   }
   applyData(c);
   if (pfrac && c.data.isDataset())

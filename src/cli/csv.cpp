@@ -25,6 +25,17 @@ void number(std::string& line, double v) {
   line.append(buf, end);
 }
 
+// A text field, quoted when it holds a comma or a quote.
+void field(std::string& line, const std::string& text) {
+  if (text.find_first_of(",\"") == std::string::npos) {
+    line += text;
+    return;
+  }
+  line += '"';
+  for (char c : text) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+  line += '"';
+}
+
 void add(std::string& line, double v) {
   line += ',';
   number(line, v);
@@ -86,13 +97,13 @@ void CsvTable::point(const Reaction&, const PointOutcome& o, PathOption) {
   add(line, o.point.T);
   if (o.written()) {
     properties(line, o.props, water_);
-    line += ',';
-    if (!limits_.empty()) line += limitNote(o.point.TK);
   } else {
     line.append(propertyColumns(), ',');
-    line += ',';
-    line += fateText(o.fate);
   }
+  std::string note = o.written() ? (limits_.empty() ? std::string() : limitNote(o.point.TK)) : fateText(o.fate);
+  for (const auto& n : o.notes) note += (note.empty() ? "" : "; ") + n;
+  line += ',';
+  field(line, note);
   line += '\n';
   put(line);
 }

@@ -106,7 +106,7 @@ std::pair<double, double> parseBracket(std::string_view text, std::string_view w
   const auto parts = split(text, ':');
   if (parts.size() != 2) throw UsageError(std::string(what) + ": \"" + db::escaped(text) + "\" is not LOW:HIGH");
   const double lo = parseNumber(parts[0], what), hi = parseNumber(parts[1], what);
-  if (!(lo < hi)) throw UsageError(std::string(what) + ": LOW must be below HIGH");
+  if (!(lo < hi)) throw UsageError(std::string(what) + " " + quoted(text) + ": LOW must be below HIGH");
   return {lo, hi};
 }
 

@@ -1,5 +1,6 @@
 #include "jobs/jobs.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "report/report.h"
@@ -77,10 +78,33 @@ void searchAt(const SearchJob& job, double P, double xco2, const EvalMemory& sta
 
 }  // namespace
 
-void run(const TableJob& job, Sink& sink, const Notes& tr) {
+namespace {
+
+// Passes the notes on and keeps the words of those of the point in hand.
+class PointNotes : public NoteSink {
+ public:
+  PointNotes(const Reaction& r, NoteSink* to) : r_(r), to_(to) {}
+  void note(const Note& n) override {
+    if (to_) to_->note(n);
+    if (n.kind == NoteKind::Trace || n.kind == NoteKind::AboveDataLimit) return;
+    std::string text = noteText(r_, n);
+    if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(std::move(text));
+  }
+  std::vector<std::string> texts;
+
+ private:
+  const Reaction& r_;
+  NoteSink* to_;
+};
+
+}  // namespace
+
+void run(const TableJob& job, Sink& sink, const Notes& notes) {
   const Reaction& r = job.reaction;
   EvalMemory memory(r);
-  reference(r, memory, sink, tr, job.lnQ);
+  reference(r, memory, sink, notes, job.lnQ);
+  PointNotes kept(r, notes.sink());
+  const Notes tr(&kept, notes.on());
   // the transition lines compare each point with the one before (the first
   // with 25)
   std::optional<double> previousTK;
@@ -90,7 +114,9 @@ void run(const TableJob& job, Sink& sink, const Notes& tr) {
     tr.enter("SUMREF");
     Properties p = evaluate(r, pt.at, EvalOptions{job.path, true}, memory, tr);
     atActivities(r, job.lnQ, pt.at.TK, p);
-    const PointOutcome o = tableOutcome(r, pt.at, p, previousTK, tr);
+    PointOutcome o = tableOutcome(r, pt.at, p, previousTK, tr);
+    o.notes = std::move(kept.texts);
+    kept.texts.clear();
     sink.point(r, o, job.path);
     traceEvaluationEnd(tr, pt.at, o.K, false);
     if (previousTK) previousTK = pt.at.TK;

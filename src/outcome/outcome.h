@@ -32,6 +32,9 @@ struct PointOutcome {
   // The transitions (their numbers L) whose boundary lies between the
   // point before and this one, in the order the report lists them.
   std::vector<int> transitionsCrossed;
+  // What the models said at the point, in words, each once (not the trace,
+  // nor the data limits, which have their own wording in each front end).
+  std::vector<std::string> notes;
   bool written() const { return fate == RowFate::Written; }
 };
 
