@@ -7,6 +7,7 @@
 
 #include "driver/dialog.h"
 #include "driver/entry.h"
+#include "jobs/report_sink.h"
 #include "database/install_dir.h"
 
 #ifndef KWOLAN_DATADIR
@@ -183,17 +184,11 @@ void referencePoint(RunState& rs) {
 // One point of a table: its row and, for pairs given one by one, its
 // console line.
 void tablePoint(RunState& rs) {
-  const Notes tr = rs.notes();
-  tr.enter("SUMREF");
   const auto path = static_cast<PathOption>(rs.path.ICON);
-  const StatePoint& at = rs.path.at;
-  const Properties p = evaluate(rs.reaction(), at, EvalOptions{path, true}, rs.memory, tr);
   const std::optional<double> previousTK =
       path == PathOption::Points ? std::nullopt : std::optional<double>(rs.path.TKOLD);
-  const PointOutcome o = tableOutcome(rs.reaction(), at, p, previousTK, tr);
-  writeTableRow(rs.out, rs.reaction(), o, path);
-  if (path == PathOption::Points) writePointLine(rs.out, rs.reaction(), o);
-  traceEvaluationEnd(tr, at, o.K, false);
+  jobs::ReportSink sink(rs.out, false);
+  jobs::tablePoint(rs.reaction(), rs.path.at, path, previousTK, rs.memory, sink, rs.notes());
 }
 
 void mainLoop(RunState& rs) {

@@ -99,26 +99,31 @@ class PointNotes : public NoteSink {
 
 }  // namespace
 
+PointOutcome tablePoint(const Reaction& r, const StatePoint& at, PathOption path, std::optional<double> previousTK,
+                        EvalMemory& memory, Sink& sink, const Notes& notes, double lnQ) {
+  PointNotes kept(r, notes.sink());
+  const Notes tr(&kept, notes.on());
+  tr.enter("SUMREF");
+  Properties p = evaluate(r, at, EvalOptions{path, true}, memory, tr);
+  atActivities(r, lnQ, at.TK, p);
+  PointOutcome o = tableOutcome(r, at, p, previousTK, tr);
+  o.notes = std::move(kept.texts);
+  sink.point(r, o, path);
+  traceEvaluationEnd(tr, at, o.K, false);
+  return o;
+}
+
 void run(const TableJob& job, Sink& sink, const Notes& notes) {
   const Reaction& r = job.reaction;
   EvalMemory memory(r);
   reference(r, memory, sink, notes, job.lnQ);
-  PointNotes kept(r, notes.sink());
-  const Notes tr(&kept, notes.on());
   // the transition lines compare each point with the one before (the first
   // with 25)
   std::optional<double> previousTK;
   if (job.path != PathOption::Points) previousTK = 25.0;
   for (const PathPoint& pt : job.points) {
     memory.reaction.highPressureWater = pt.highPressureWater;
-    tr.enter("SUMREF");
-    Properties p = evaluate(r, pt.at, EvalOptions{job.path, true}, memory, tr);
-    atActivities(r, job.lnQ, pt.at.TK, p);
-    PointOutcome o = tableOutcome(r, pt.at, p, previousTK, tr);
-    o.notes = std::move(kept.texts);
-    kept.texts.clear();
-    sink.point(r, o, job.path);
-    traceEvaluationEnd(tr, pt.at, o.K, false);
+    tablePoint(r, pt.at, job.path, previousTK, memory, sink, notes, job.lnQ);
     if (previousTK) previousTK = pt.at.TK;
   }
   sink.end(r);

@@ -3,6 +3,7 @@
 // at a series of pressures, as values. One function runs a job of either
 // kind and hands every result, as an outcome made once, to a sink that
 // formats it (the report and plot file, a CSV table, arrays).
+#include <optional>
 #include <vector>
 
 #include "core/notes.h"
@@ -65,6 +66,13 @@ class Sinks : public Sink {
  private:
   std::vector<Sink*> to_;
 };
+
+// One point of a table at `at` (the memory on the water model the path has
+// chosen): evaluated, its outcome made (previousTK as tableOutcome takes
+// it) and given to the sink. The dialog's tables and the table jobs both
+// make their points so.
+PointOutcome tablePoint(const Reaction& r, const StatePoint& at, PathOption path, std::optional<double> previousTK,
+                        EvalMemory& memory, Sink& sink, const Notes& notes = {}, double lnQ = 0);
 
 // Runs the job: its reference point, then each point or search in order.
 // The models' notes (and the debug trace, when notes.on()) go to `notes` as
