@@ -52,9 +52,16 @@ struct Root {
   double rtlnf = 0;
 };
 
-Root stableRoot(const std::array<Jet, 10>& c, double P, double T) {
+// `near`: the volume of a root at a state close by (0: none), tried first
+// within 1 % of its density.
+Root stableRoot(const std::array<Jet, 10>& c, double P, double T, double near = 0) {
   const double target = P / (R * T);
   auto excess = [&](double rho) { return reducedPressure(c, rho) - target; };
+  if (near > 0) {
+    const double lo = 0.99 / near, hi = 1.01 / near;
+    if (excess(lo) < 0 && excess(hi) >= 0)
+      if (const auto rho = brentRoot(excess, lo, hi, 1e-15 * hi)) return {1 / *rho, rtlnfAt(c, P, T, 1 / *rho)};
+  }
   constexpr int kSteps = 240;
   const double lo = std::log(1e-9), hi = std::log(1.0 / 3.0);
   Root best;
@@ -85,9 +92,9 @@ double pitzerSternerRTlnf(const PitzerSternerCoefficients& eos, double P, double
 }
 
 Properties pitzerSternerProperties(const PitzerSternerFluid& fluid, double P, double T) {
-  auto entropyAt = [&](double t, Root* keep) {
+  auto entropyAt = [&](double t, Root* keep, double near) {
     const std::array<Jet, 10> c = coefficientsAt(fluid.eos, Jet::variable(t));
-    const Root root = stableRoot(c, P, t);
+    const Root root = stableRoot(c, P, t, near);
     if (keep) *keep = root;
     // At fixed P the volume's own change drops out: d(RT ln f)/dT = dA_res/dT at
     // fixed V + R ln(RT/V).
@@ -97,13 +104,14 @@ Properties pitzerSternerProperties(const PitzerSternerFluid& fluid, double P, do
   };
   Root root;
   Properties r = idealGasProperties(fluid.H0, fluid.S0, fluid.cp, T);
-  r.S = entropyAt(T, &root);
+  r.S = entropyAt(T, &root, 0);
   if (root.V == 0) return {std::nan(""), std::nan(""), std::nan(""), std::nan(""), std::nan("")};
   r.G += 0.1 * root.rtlnf;
   r.H = r.G + T * r.S;
   r.V = 0.1 * root.V;
   constexpr double h = 0.01;
-  r.Cp = T * (entropyAt(T + h, nullptr) - entropyAt(T - h, nullptr)) / (2 * h);
+  // the two nearby states on the branch of the root at T
+  r.Cp = T * (entropyAt(T + h, nullptr, root.V) - entropyAt(T - h, nullptr, root.V)) / (2 * h);
   return r;
 }
 
