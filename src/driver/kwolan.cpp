@@ -172,13 +172,9 @@ bool readReaction(RunState& rs) {
 // The reference point of a reaction, 25 degrees C and 1 bar: its species
 // tables and reference line.
 void referencePoint(RunState& rs) {
-  const Notes tr = rs.notes();
-  tr.enter("SUMREF");
-  rs.out.plotHeadingWritten = false;
   rs.sink.newReaction(rs.reaction());
-  const Properties p = evaluateReference(rs.reaction(), rs.memory, tr);
-  writeReference(rs.out, rs.reaction(), rs.memory.reaction.species, rs.memory.water.wprop, p, tr);
-  traceEvaluationEnd(tr, StatePoint::reference(), shownK(rs.reaction(), p), false);
+  jobs::ReportSink sink(rs.out, false);
+  jobs::referencePoint(rs.reaction(), rs.memory, sink, rs.notes());
 }
 
 // One point of a table: its row and, for pairs given one by one, its

@@ -40,13 +40,6 @@ void atActivities(const Reaction& r, double lnQ, double TK, Properties& p) {
   if (lnQ != 0) p.dG += gasConstant(r) * TK * lnQ;
 }
 
-void reference(const Reaction& r, EvalMemory& memory, Sink& sink, const Notes& tr, double lnQ = 0) {
-  tr.enter("SUMREF");
-  Properties p = evaluateReference(r, memory, tr);
-  atActivities(r, lnQ, StatePoint::reference().TK, p);
-  sink.reference(r, memory, p, tr);
-  traceEvaluationEnd(tr, StatePoint::reference(), shownK(r, p), false);
-}
 
 // The trials of a search, told to the sink.
 struct Trials : SearchListener {
@@ -99,6 +92,15 @@ class PointNotes : public NoteSink {
 
 }  // namespace
 
+Properties referencePoint(const Reaction& r, EvalMemory& memory, Sink& sink, const Notes& tr, double lnQ) {
+  tr.enter("SUMREF");
+  Properties p = evaluateReference(r, memory, tr);
+  atActivities(r, lnQ, StatePoint::reference().TK, p);
+  sink.reference(r, memory, p, tr);
+  traceEvaluationEnd(tr, StatePoint::reference(), shownK(r, p), false);
+  return p;
+}
+
 PointOutcome tablePoint(const Reaction& r, const StatePoint& at, PathOption path, std::optional<double> previousTK,
                         EvalMemory& memory, Sink& sink, const Notes& notes, double lnQ) {
   PointNotes kept(r, notes.sink());
@@ -116,7 +118,7 @@ PointOutcome tablePoint(const Reaction& r, const StatePoint& at, PathOption path
 void run(const TableJob& job, Sink& sink, const Notes& notes) {
   const Reaction& r = job.reaction;
   EvalMemory memory(r);
-  reference(r, memory, sink, notes, job.lnQ);
+  referencePoint(r, memory, sink, notes, job.lnQ);
   // the transition lines compare each point with the one before (the first
   // with 25)
   std::optional<double> previousTK;
@@ -132,7 +134,7 @@ void run(const TableJob& job, Sink& sink, const Notes& notes) {
 void run(const SearchJob& job, Sink& sink, const Notes& tr) {
   const Reaction& r = job.reaction;
   EvalMemory memory(r);
-  reference(r, memory, sink, tr);
+  referencePoint(r, memory, sink, tr);
   sink.searchStart(r, job, tr);
   // every search starts from the memory of the reference point: its result
   // does not depend on the searches before it

@@ -67,6 +67,10 @@ class Sinks : public Sink {
   std::vector<Sink*> to_;
 };
 
+// The reference point of a reaction, 25 C and 1 bar: starts the reaction's
+// memory afresh and gives the sink its properties.
+Properties referencePoint(const Reaction& r, EvalMemory& memory, Sink& sink, const Notes& notes = {}, double lnQ = 0);
+
 // One point of a table at `at` (the memory on the water model the path has
 // chosen): evaluated, its outcome made (previousTK as tableOutcome takes
 // it) and given to the sink. The dialog's tables and the table jobs both
