@@ -115,8 +115,7 @@ TEST_P(CliRefuses, OneLineStatus2NoFile) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_EQ(r.err.rfind("kwolan " + GetParam().args.front() + ": ", 0), 0u) << r.err;
   EXPECT_EQ(r.out, "");
-  for (const char* name : {"kwolan.report", "outplt", "o.csv", "p.plt", "x", "a.report", "kwolan.report.kwolan-part"})
-    EXPECT_FALSE(fs.exists(name)) << name;
+  EXPECT_EQ(fs.names(), std::vector<std::string>{"magic.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, CliRefuses, ::testing::ValuesIn(kRefusals), caseName);

@@ -109,7 +109,7 @@ TEST(CliFiles, CsvAloneWritesNoReportAndIsNotHeldToThePlotFile) {
   EXPECT_EQ(firstField(csvLines(fs.contents("t.csv"))[1]), "150000");
   EXPECT_FALSE(fs.exists("kwolan.report"));
   EXPECT_FALSE(fs.exists("outplt"));
-  EXPECT_FALSE(fs.exists("t.csv.kwolan-part"));
+  EXPECT_EQ(fs.names(), (std::vector<std::string>{"magic.dat", "t.csv"}));
 }
 
 TEST(CliFiles, ForceReplacesAndATableOnStdoutWritesNothingElse) {
@@ -226,7 +226,7 @@ TEST(CliRunFiles, PlotFileMessagesNameTheFileAndForceReplaces) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "kwolan: cannot create the plot file \"p.plt\": File exists (--force replaces it)\n");
   EXPECT_FALSE(fs.exists("k.report"));
-  EXPECT_FALSE(fs.exists("k.report.kwolan-part"));
+  EXPECT_EQ(fs.names(), (std::vector<std::string>{"k.rxn", "magic.dat", "p.plt"}));
   EXPECT_EQ(fs.files["p.plt"], "old");
   auto forced = args;
   forced.push_back("--force");

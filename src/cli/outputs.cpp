@@ -1,5 +1,7 @@
 #include "cli/outputs.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "cli/database.h"
@@ -8,10 +10,14 @@
 
 namespace kw::cli {
 
+std::string temporaryName(const std::string& name) {
+  return name + ".kwolan-part-" + std::to_string(static_cast<long>(::getpid()));
+}
+
 std::string fileLabel(const std::string& name) { return "\"" + db::escaped(name) + "\""; }
 
 NewOutput::NewOutput(FileSystem& fs, std::string name, std::string what, bool force)
-    : fs_(fs), name_(std::move(name)), temporary_(name_ + ".kwolan-part"), what_(std::move(what)), force_(force) {}
+    : fs_(fs), name_(std::move(name)), temporary_(temporaryName(name_)), what_(std::move(what)), force_(force) {}
 
 NewOutput::~NewOutput() {
   if (stream_ && !committed_) {

@@ -37,6 +37,10 @@ class NewOutput {
   bool committed_ = false;
 };
 
+// The temporary name a new file is written under: beside it, with this
+// process's number, so that what a killed run left never stands in the way.
+std::string temporaryName(const std::string& name);
+
 // The name of file `name` in messages: quoted, control characters escaped.
 std::string fileLabel(const std::string& name);
 

@@ -3,16 +3,11 @@
 #include <cerrno>
 #include <sstream>
 
+#include "cli/outputs.h"
 #include "database/names.h"
 #include "fortio/fortio.h"
 
 namespace kw::cli {
-
-namespace {
-
-std::string temporaryName(const std::string& name) { return name + ".kwolan-part"; }
-
-}  // namespace
 
 StagedFiles::~StagedFiles() {
   if (committed_) return;

@@ -172,6 +172,14 @@ bool MemoryFileSystem::rename(const std::string& from, const std::string& to, bo
 
 bool MemoryFileSystem::remove(const std::string& name) { return files.erase(name) + written_.erase(name) > 0; }
 
+std::vector<std::string> MemoryFileSystem::names() const {
+  std::vector<std::string> all;
+  for (const auto& f : files) all.push_back(f.first);
+  for (const auto& w : written_)
+    if (!files.count(w.first)) all.push_back(w.first);
+  return all;
+}
+
 std::string MemoryFileSystem::contents(const std::string& name) const {
   auto w = written_.find(name);
   return w == written_.end() ? std::string() : w->second->str();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kw {
 
@@ -60,6 +61,8 @@ class MemoryFileSystem : public FileSystem {
   bool exists(const std::string& name) override;
   bool rename(const std::string& from, const std::string& to, bool replace) override;
   bool remove(const std::string& name) override;
+  // The names of every file, given or written.
+  std::vector<std::string> names() const;
   // Contents written so far to a file created by the program.
   std::string contents(const std::string& name) const;
 
