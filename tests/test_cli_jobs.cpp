@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "cli/csv.h"
@@ -264,6 +265,53 @@ TEST(CliCsvNotes, ThePointsNotesJoinTheNoteQuoted) {
       << lines[0];
   EXPECT_EQ(lines[1], "1000,500,,,,,,,no finite result at this point; two transition boundaries of a mineral have "
                       "crossed at this pressure");
+}
+
+}  // namespace
+
+namespace {
+
+// An output named through a symbolic link replaces the file the link names
+// and keeps the link; a device is written in place, never created beside,
+// renamed over or refused as existing (as root, a rename would replace
+// /dev/null itself: the device is named here only through a link, so that a
+// fault replaces the link, not the device).
+TEST(CliFiles, LinksAreFollowedAndDevicesWrittenInPlace) {
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / ("kwolan-targets-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string env = "cd '" + dir.string() + "' && KWOLAN_LIB='" + kwtest::sourcePath("data") + "' '" KWOLAN_BINARY "' ";
+  const std::string table = "table 'KYANITE = SILLIMANITE' --isobars 1000 --T 400 --quiet ";
+  ASSERT_EQ(WEXITSTATUS(std::system((env + table + "--csv plain.csv").c_str())), 0);
+  const std::string csv = kwtest::readFile((dir / "plain.csv").string());
+
+  std::ofstream(dir / "real.csv") << "old\n";
+  fs::create_symlink("real.csv", dir / "link.csv");
+  EXPECT_EQ(WEXITSTATUS(std::system((env + table + "--csv link.csv 2> err").c_str())), 1);
+  EXPECT_EQ(kwtest::readFile((dir / "real.csv").string()), "old\n");
+  EXPECT_EQ(WEXITSTATUS(std::system((env + table + "--csv link.csv --force").c_str())), 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.csv"));
+  EXPECT_EQ(kwtest::readFile((dir / "real.csv").string()), csv);
+
+  fs::create_symlink("/dev/null", dir / "null.csv");
+  fs::create_symlink("/dev/null", dir / "null.plt");
+  for (const char* force : {"", " --force"}) {
+    for (const char* option : {"--csv null.csv", "--report null.csv"}) {
+      const std::string cmd = env + table + option + force;
+      EXPECT_EQ(WEXITSTATUS(std::system((cmd + " 2> err").c_str())), 0) << cmd << kwtest::readFile((dir / "err").string());
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "null.csv"));
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".kwolan-part"), std::string::npos) << e.path();
+  EXPECT_EQ(WEXITSTATUS(std::system((env + "run '" + kwtest::sourcePath("examples/kyanite.rxn") +
+                                     "' --quiet --report null.csv --plot null.plt 2> err").c_str())),
+            0)
+      << kwtest::readFile((dir / "err").string());
+  EXPECT_TRUE(fs::is_symlink(dir / "null.csv"));
+  EXPECT_TRUE(fs::is_symlink(dir / "null.plt"));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ std::string joined(const std::vector<SmallFileBuffer::Write>& writes) {
 // such write must end a record.
 void expectWholeRecords(const std::vector<SmallFileBuffer::Write>& writes, const std::string& end) {
   for (const auto& w : writes)
-    if (!w.deferred) EXPECT_TRUE(w.bytes.ends_with(end)) << w.bytes.size() << " bytes: " << w.bytes.substr(0, 60);
+    if (!w.deferred) {
+      EXPECT_TRUE(w.bytes.ends_with(end)) << w.bytes.size() << " bytes: " << w.bytes.substr(0, 60);
+    }
 }
 
 TEST(WholeRecords, EveryWriteOfACsvLineEndsTheLine) {
@@ -133,10 +135,15 @@ TEST(WholeRecords, RunsStoppedBySignalsLeaveWholeRecords) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     const std::string csv = kwtest::readFile((dir / "o.csv").string());
-    if (!csv.empty()) EXPECT_EQ(csv.back(), '\n') << "run " << run << ": " << csv.substr(csv.size() - std::min<std::size_t>(csv.size(), 80));
+    if (!csv.empty()) {
+      EXPECT_EQ(csv.back(), '\n') << "run " << run << ": " << csv.substr(csv.size() - std::min<std::size_t>(csv.size(), 80));
+    }
     for (const char* f : {"o.report", "o.plt"}) {
       const std::string text = kwtest::readFile((dir / f).string());
-      if (!text.empty()) EXPECT_EQ(text.substr(text.size() - std::min<std::size_t>(text.size(), 2)), "\r\n") << f << " run " << run << ": " << text.substr(text.size() - std::min<std::size_t>(text.size(), 120));
+      if (!text.empty()) {
+        EXPECT_EQ(text.substr(text.size() - std::min<std::size_t>(text.size(), 2)), "\r\n")
+            << f << " run " << run << ": " << text.substr(text.size() - std::min<std::size_t>(text.size(), 120));
+      }
     }
   }
   fs::remove_all(dir);

@@ -31,7 +31,9 @@ class NewOutput {
 
  private:
   FileSystem& fs_;
-  std::string name_, temporary_, what_;
+  std::string name_;
+  FileSystem::OutputTarget target_;  // a device or a pipe is written in place
+  std::string temporary_, what_;
   bool force_;
   std::unique_ptr<std::ostream> stream_;
   bool committed_ = false;

@@ -16,10 +16,16 @@ StagedFiles::~StagedFiles() {
 
 std::unique_ptr<std::ostream> StagedFiles::createNew(const std::string& name) {
   if (name.empty()) return failed("no file name"), nullptr;
+  const OutputTarget target = host_.outputTarget(name);
+  if (target.inPlace) {
+    auto s = host_.openInPlace(target.path);
+    if (!s) failed(host_.lastFailure().reason, host_.lastFailure().missing);
+    return s;
+  }
   if (!force_ && host_.exists(name)) return failed(fio::systemReason(EEXIST) + " (--force replaces it)"), nullptr;
-  auto s = host_.createNew(temporaryName(name));
+  auto s = host_.createNew(temporaryName(target.path));
   if (!s) return failed(host_.lastFailure().reason, host_.lastFailure().missing), nullptr;
-  staged_.push_back(name);
+  staged_.push_back(target.path);
   return s;
 }
 

@@ -47,7 +47,7 @@ Phase phaseOf(const db::Catalog& catalog, const std::string& name, bool fluid) {
   // a species of a registered kind (a dataset's end-member, its H2O and CO2
   // included) carries its whole model: G at P and T, fluids pure at P
   if (const db::Species* own = lookUp(catalog, name); own && own->model)
-    return {own->name, own->formula, PhaseSource::Mineral, own->index};
+    return {own->name, own->formula, PhaseSource::Mineral, own->index, ""};
   const std::string u = upper(name);
   if (u == "H2O" && !fluid) return {"H2O", "H2O", PhaseSource::Water, 0, ""};
   const db::Species* s = u == "H2O" ? catalog.byIndex(kSteam) : u == "CO2" ? catalog.byIndex(kCO2) : lookUp(catalog, name);

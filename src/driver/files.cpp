@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <streambuf>
 
@@ -113,6 +114,25 @@ class HostFileSystem : public FileSystem {
     return true;
   }
   bool remove(const std::string& name) override { return ::unlink(name.c_str()) == 0; }
+  OutputTarget outputTarget(const std::string& name) override {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return {name, true};
+    struct stat link {};
+    if (::lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (char* real = ::realpath(name.c_str(), nullptr)) {
+        std::string path = real;
+        std::free(real);
+        return {path, false};
+      }
+    }
+    return {name, false};
+  }
+  std::unique_ptr<std::ostream> openInPlace(const std::string& name) override {
+    errno = 0;
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return failed(fio::systemReason(errno, "cannot be opened")), nullptr;
+    return std::make_unique<NewFileStream>(f);
+  }
 };
 
 // A stream that shares its buffer with the file system's record of the file.
@@ -156,6 +176,11 @@ bool FileSystem::rename(const std::string&, const std::string&, bool) {
 }
 
 bool FileSystem::remove(const std::string&) { return false; }
+
+std::unique_ptr<std::ostream> FileSystem::openInPlace(const std::string&) {
+  failed("writing in place is not supported here");
+  return nullptr;
+}
 
 bool MemoryFileSystem::exists(const std::string& name) { return files.count(name) || written_.count(name); }
 

@@ -30,6 +30,18 @@ class FileSystem {
   virtual bool rename(const std::string& from, const std::string& to, bool replace);
   // Removes the file; false when it cannot be removed.
   virtual bool remove(const std::string& name);
+  // Where a new file of this name really goes. A symbolic link is followed:
+  // the file it names is the one written (and replaced), the link stays. A
+  // device or a pipe (/dev/null, /dev/stdout, a named pipe) is written in
+  // place: never created, renamed over or removed.
+  struct OutputTarget {
+    std::string path;
+    bool inPlace = false;
+  };
+  virtual OutputTarget outputTarget(const std::string& name) { return {name, false}; }
+  // A device or a pipe opened for writing in place; nullptr (with the
+  // reason) when it cannot be.
+  virtual std::unique_ptr<std::ostream> openInPlace(const std::string& name);
   // The reason of the last failed open.
   const OpenFailure& lastFailure() const { return failure_; }
 
