@@ -195,6 +195,17 @@ std::string context(std::string_view what) { return what.empty() ? std::string()
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
+// False only when none of the eight bytes of `word` is below 0x20 or 0x7f
+// (a true result may be wrong: the caller looks at the bytes one by one).
+bool mayHoldControl(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t high = 0x8080808080808080ULL;
+  const std::uint64_t below = (word - ones * 0x20) & ~word & high;  // some byte < 0x20
+  const std::uint64_t del = word ^ (ones * 0x7f);
+  const std::uint64_t isDel = (del - ones) & ~del & high;  // some byte == 0x7f
+  return (below | isDel) != 0;
+}
+
 }  // namespace
 
 void readFree(InputSource& src, std::span<const FreeField> fields, std::string_view question) {
@@ -304,11 +315,21 @@ class InputRun {
       out_.emplace_back(std::move(s));
       return;
     }
-    char packed[kMaxLayoutWidth];  // blanks are ignored
-    std::size_t n = 0;
-    for (char c : text)
-      if (c != ' ') packed[n++] = c;
-    const std::string_view number(packed, n);
+    // blanks are ignored: those around the number are cut off, those
+    // inside it (rare) are packed out
+    const char* from = text.data();
+    const char* to = from + text.size();
+    while (from < to && *from == ' ') ++from;
+    while (to > from && to[-1] == ' ') --to;
+    std::size_t n = static_cast<std::size_t>(to - from);
+    char packed[kMaxLayoutWidth];
+    if (n > 0 && std::memchr(from, ' ', n) != nullptr) {
+      n = 0;
+      for (const char* c = from; c < to; ++c)
+        if (*c != ' ') packed[n++] = *c;
+      from = packed;
+    }
+    const std::string_view number(from, n);
     Parsed p;
     if (op.edit == 'I') {
       std::int64_t v = 0;
@@ -336,7 +357,14 @@ class InputRun {
   // column of a fixed-column record, read or skipped, holds one character.
  public:
   void refuseControl(std::string_view text, std::size_t first) const {
-    for (std::size_t k = 0; k < text.size(); ++k) {
+    // eight columns at a time while none of them can hold a control character
+    std::size_t k = 0;
+    for (; k + 8 <= text.size(); k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + k, sizeof word);
+      if (mayHoldControl(word)) break;
+    }
+    for (; k < text.size(); ++k) {
       const auto u = static_cast<unsigned char>(text[k]);
       if (u >= 0x20 && u != 0x7f) continue;
       char code[8];
@@ -366,7 +394,8 @@ bool readFixed(InputSource& src, Layout layout, std::vector<Value>& out, std::st
   if (program.inputProblem != nullptr)
     throw std::logic_error(std::string("input layout ") + layout.text() + ": " + program.inputProblem);
   out.clear();
-  std::string line;
+  // the record's line, its storage kept from one record to the next
+  thread_local std::string line;
   if (!src.nextLine(line)) return false;
   InputRun run(program, src, line, out, what);
   run.refuseControl(line, 1);
