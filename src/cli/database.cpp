@@ -17,7 +17,7 @@ std::optional<Database> readFrom(FileSystem& fs, const std::string& name) {
   std::ostringstream text;
   text << in->rdbuf();
   if (in->bad()) throw CannotOpen("cannot read the database \"" + db::escaped(name) + "\"");
-  Database d{name, text.str(), {}};
+  Database d{name, std::move(text).str(), {}};
   std::istringstream parse(d.text);
   d.catalog = db::Catalog::read(parse, name);
   return d;

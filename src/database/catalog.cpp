@@ -149,8 +149,11 @@ class RecordReader {
   // Lines 1 and 2 of mineral, gas and transition-mineral records.
   void head(Species& s) {
     s.index = inum(v_[0]);
-    s.label = txt(v_[1]) + txt(v_[2]) + txt(v_[3]) + txt(v_[4]) + " ";
+    s.label.reserve(16);
+    for (std::size_t i = 1; i < 5; ++i) s.label += txt(v_[i]);
+    s.label += ' ';
     s.name = trim(s.label);
+    s.formulaColumns.reserve(32);
     for (std::size_t i = 5; i < 13; ++i) s.formulaColumns += txt(v_[i]);
     s.formula = trim(s.formulaColumns);
     s.G = num(v_[13]);
@@ -232,11 +235,17 @@ const Species* Catalog::byIndex(int index) const {
 
 const Species* Catalog::byName(std::string_view name) const {
   // spelt as given first: a dataset's "sill" and "silL" differ only in case
+  const std::string given = trim(name);
   for (const Species& s : species_)
-    if (s.name == trim(name)) return &s;
-  const std::string key = upper(trim(name));
+    if (s.name == given) return &s;
+  const std::string key = upper(given);
+  const auto sameInUpperCase = [&key](const std::string& n) {
+    return n.size() == key.size() && std::equal(n.begin(), n.end(), key.begin(), [](char a, char k) {
+             return static_cast<char>(std::toupper(static_cast<unsigned char>(a))) == k;
+           });
+  };
   for (const Species& s : species_)
-    if (upper(s.name) == key) return &s;
+    if (sameInUpperCase(s.name)) return &s;
   return nullptr;
 }
 

@@ -20,6 +20,14 @@ std::string upper(std::string_view s) {
   return u;
 }
 
+// upper(s) == key, without forming upper(s)
+bool upperEquals(std::string_view s, std::string_view key) {
+  if (s.size() != key.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (static_cast<char>(std::toupper(static_cast<unsigned char>(s[i]))) != key[i]) return false;
+  return true;
+}
+
 std::string_view trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t");
   if (b == std::string_view::npos) return {};
@@ -93,7 +101,7 @@ const Species* resolveName(const Catalog& catalog, std::string_view name, WaterN
   }
   std::vector<const Species*> found;
   for (const auto& s : catalog.species())
-    if (upper(s.name) == key) found.push_back(&s);
+    if (upperEquals(s.name, key)) found.push_back(&s);
   // names that differ only in case (a dataset's "sill" and "silL"): the one
   // spelt as given
   if (found.size() > 1) {
@@ -105,7 +113,8 @@ const Species* resolveName(const Catalog& catalog, std::string_view name, WaterN
   if (found.empty())
     for (const auto& s : catalog.species())
       if (const datasets::EndMember* e = datasetEndMember(s);
-          e && ((!e->abbreviation.empty() && upper(e->abbreviation) == key) || (!e->fullName.empty() && upper(e->fullName) == key)))
+          e && ((!e->abbreviation.empty() && upperEquals(e->abbreviation, key)) ||
+                (!e->fullName.empty() && upperEquals(e->fullName, key))))
         found.push_back(&s);
   if (found.empty()) throw NameError(unknownMessage(catalog, name));
   if (found.size() > 1) {

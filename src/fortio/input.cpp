@@ -100,6 +100,35 @@ Parsed parseInt(std::string_view s, std::int64_t& out) {
   return Parsed::Ok;
 }
 
+// Ten to the powers a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common form in one pass: digits with at most one point, at most 15
+// digits in all and no exponent. The integer of the digits and the power
+// of ten are exact doubles, so one product or quotient is the correctly
+// rounded value. False (out untouched) for any other text.
+bool readShortDecimal(std::string_view s, int implied, double& out) {
+  std::uint64_t n = 0;  // wraps beyond 19 digits, but then the text is refused
+  std::size_t i = 0;
+  while (i < s.size() && isDigit(s[i])) n = n * 10 + static_cast<std::uint64_t>(s[i++] - '0');
+  const bool point = i < s.size() && s[i] == '.';
+  long long places = 0;
+  if (point) {
+    const std::size_t first = ++i;
+    while (i < s.size() && isDigit(s[i])) n = n * 10 + static_cast<std::uint64_t>(s[i++] - '0');
+    places = static_cast<long long>(i - first);
+  }
+  const std::size_t digits = point ? i - 1 : i;
+  if (i != s.size() || digits > 15) return false;
+  if (digits == 0) return false;
+  const long long e10 = -places - (point ? 0 : implied);
+  if (e10 < -22 || e10 > 22) return false;
+  const double m = static_cast<double>(n);
+  out = e10 >= 0 ? m * kExactPowersOfTen[e10] : m / kExactPowersOfTen[-e10];
+  return true;
+}
+
 // [sign] (digits [. digits] | . digits) [(E|D|e|d) [sign] digits]; with
 // fixedForms also the exponent without its letter (1.5+3, 1.5-3). Without a
 // written point the last `implied` digits are decimals. NaN, infinities and
@@ -110,6 +139,10 @@ Parsed parseReal(std::string_view s, bool fixedForms, int implied, double& out) 
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   const std::size_t wholeFirst = i;
+  if (readShortDecimal(s.substr(i), implied, out)) {
+    if (negative) out = -out;
+    return Parsed::Ok;
+  }
   while (i < s.size() && isDigit(s[i])) ++i;
   std::string_view whole = s.substr(wholeFirst, i - wholeFirst);
   std::string_view fraction;
@@ -155,10 +188,8 @@ Parsed parseReal(std::string_view s, bool fixedForms, int implied, double& out) 
     std::uint64_t n = 0;
     for (char c : whole) n = n * 10 + static_cast<std::uint64_t>(c - '0');
     for (char c : fraction) n = n * 10 + static_cast<std::uint64_t>(c - '0');
-    static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double m = static_cast<double>(n);
-    const double v = e10 >= 0 ? m * kExact[e10] : m / kExact[-e10];
+    const double v = e10 >= 0 ? m * kExactPowersOfTen[e10] : m / kExactPowersOfTen[-e10];
     out = negative ? -v : v;
     return Parsed::Ok;
   }
