@@ -1,7 +1,9 @@
 // Record input: line sources, free-format reads and fixed-field reads.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -233,6 +235,51 @@ TEST(FortioReadFixed, NumericFields) {
     std::vector<Value> v;
     ASSERT_TRUE(readFixed(t.src, "(I4)", v, "q"));
     EXPECT_EQ(std::get<std::int64_t>(v[0].get()), c.expected) << c.line;
+  }
+}
+
+// Numbers of every digit count, point position and sign read as the
+// correctly rounded double, exactly as from_chars reads the same text.
+TEST(FortioReadFixed, DecimalsReadAsCorrectlyRounded) {
+  std::uint64_t state = 12345;
+  auto next = [&state] { return state = state * 6364136223846793005ULL + 1442695040888963407ULL; };
+  for (int k = 0; k < 20000; ++k) {
+    const int digits = 1 + static_cast<int>(next() >> 60);  // 1 to 16
+    std::string text = (next() >> 63) ? "-" : "";
+    const int point = static_cast<int>((next() >> 40) % static_cast<std::uint64_t>(digits + 2)) - 1;  // -1: none
+    for (int i = 0; i < digits; ++i) {
+      if (i == point) text += '.';
+      text += static_cast<char>('0' + (next() >> 33) % 10);
+    }
+    if (point == digits) text += '.';
+    Text t(std::string(20 - text.size(), ' ') + text + "\n");
+    std::vector<Value> v;
+    ASSERT_TRUE(readFixed(t.src, "(F20.0)", v, "q")) << text;
+    const std::string unsigned_ = text[0] == '-' ? text.substr(1) : text;
+    double expected = 0.0;
+    std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), expected);
+    if (text[0] == '-') expected = -expected;
+    const double got = std::get<double>(v[0].get());
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text;
+  }
+}
+
+// A control character is found at every column, in a line of any length.
+TEST(FortioReadFixed, ControlCharactersAtEveryColumn) {
+  for (std::size_t length = 1; length <= 40; ++length)
+    for (std::size_t at = 0; at < length; ++at)
+      for (const char c : {'\t', '\x01', '\x1f', '\x7f'}) {
+        std::string line(length, '1');
+        line[at] = c;
+        Text t(line + "\n");
+        std::vector<Value> v;
+        const std::string msg = messageOf([&] { readFixed(t.src, "(I1)", v, "q"); });
+        EXPECT_NE(msg.find("column " + std::to_string(at + 1) + ","), std::string::npos) << msg;
+      }
+  for (const char c : {' ', '~', '\x80', '\xff'}) {  // not control characters
+    Text t(std::string(17, c) + "\n");
+    std::vector<Value> v;
+    EXPECT_NO_THROW(readFixed(t.src, "(A17)", v, "q"));
   }
 }
 

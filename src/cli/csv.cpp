@@ -21,8 +21,7 @@ std::string columnName(const std::string& name) {
 // v in the shortest form that reads back as the same double.
 void number(std::string& line, double v) {
   char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-  line.append(buf, end);
+  line.append(buf, writeShortest(buf, v));
 }
 
 // A text field, quoted when it holds a comma or a quote.

@@ -38,10 +38,17 @@ std::vector<int> crossed(const Reaction& r, const StatePoint& at, std::optional<
 
 }  // namespace
 
+char* writeShortest(char* first, double v) {
+  // A whole number of at most five digits is its digits (the exponent form
+  // is never shorter below 10^5), and an integer is written far faster.
+  if (v >= -99999.0 && v <= 99999.0 && v == std::trunc(v) && !(v == 0.0 && std::signbit(v)))
+    return std::to_chars(first, first + 32, static_cast<int>(v)).ptr;
+  return std::to_chars(first, first + 32, v).ptr;
+}
+
 std::string shortestText(double v) {
   char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-  return std::string(buf, end);
+  return std::string(buf, writeShortest(buf, v));
 }
 
 double shownK(const Reaction& r, const Properties& p) { return r.rxn.NAQ != 0 ? logK(p.lnK) : p.lnK; }

@@ -82,5 +82,8 @@ std::string dataLimitText(const std::string& name, double limitK);
 std::string participantName(const Reaction& r, int I);
 // The shortest text that reads back as the same double.
 std::string shortestText(double value);
+// The same written at `first` (32 characters are room enough); returns the
+// end of the text.
+char* writeShortest(char* first, double value);
 
 }  // namespace kw

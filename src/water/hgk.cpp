@@ -15,7 +15,9 @@
 // bit; tests/test_water_eos.cpp compares the two.
 #include "water/hgk.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -641,10 +643,26 @@ RhoResult hgkDensity(double T, double P, double& PSEOS, const Trace& trace) {
   return solveRho(hgk::temperature(T), P, PSEOS, trace);
 }
 
+namespace {
+
+// The sums of the last temperature: water at a point and at 1 bar of the
+// same temperature come one after the other.
+const hgk::Temp& temperatureTerms(double T) {
+  thread_local hgk::Temp last{};
+  thread_local bool held = false;
+  if (!held || std::bit_cast<std::uint64_t>(last.T) != std::bit_cast<std::uint64_t>(T)) {
+    last = hgk::temperature(T);
+    held = true;
+  }
+  return last;
+}
+
+}  // namespace
+
 HaarResult haarGallagherKell(double TK, double P, double& PSEOS, const Trace& trace) {
   if (trace.on()) trace.enter("HAAR");
   const double T = TK;
-  const hgk::Temp t = hgk::temperature(T);
+  const hgk::Temp& t = temperatureTerms(T);
   hgk::Energies e;
   const RhoResult r = solveRho(t, P, PSEOS, trace, &e);
   const double rho = r.rho;

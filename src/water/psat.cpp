@@ -1,6 +1,7 @@
 // Saturation pressure of water: a three-term correlation up to 314 K and an
 // eight-term sum in half-integer powers of (1 - TK/647.25) above it.
 #include <cmath>
+#include <limits>
 
 #include "core/single.h"
 #include "water/water.h"
@@ -16,6 +17,12 @@ constexpr double PSC[8] = {sp(-7.8889166f), sp(2.5514255f), sp(-6.716169f),  sp(
 }  // namespace
 
 double saturationPressure(double TC, const Trace& trace) {
+  // Water at a point and at 1 bar of the same temperature ask for the same
+  // pressure one after the other: the last one is kept (a traced call is
+  // always computed, for its lines).
+  thread_local double lastTC = std::numeric_limits<double>::quiet_NaN();
+  thread_local double lastPS = 0.0;
+  if (!trace.on() && TC == lastTC) return lastPS;
   if (trace.on()) trace.enter("PSAT");
   const double TK = TC + sp(273.15f);
   double PS;
@@ -35,6 +42,8 @@ double saturationPressure(double TC, const Trace& trace) {
     PS = sp(220.93f) * std::exp(S / theta);
   }
   if (trace.on()) trace.line("      EXITING PSAT");
+  lastTC = TC;
+  lastPS = PS;
   return PS;
 }
 
