@@ -190,6 +190,10 @@ Catalog Catalog::read(fio::InputSource& src, CatalogVisitor* visitor) {
   v.counts(n);
   Catalog cat;
   cat.source_ = src.name();
+  // room for the records the counts announce (a damaged count reserves no
+  // more than a large database holds)
+  constexpr std::size_t kReservedAtMost = 10000;
+  cat.species_.reserve(std::min(n[0] + n[1] + n[2] + n[3], kReservedAtMost));
   const Kind order[4] = {Kind::Mineral, Kind::Aqueous, Kind::Gas, Kind::TransitionMineral};
   for (int k = 0; k < 4; ++k) {
     v.sectionBegins(order[k]);
