@@ -2,7 +2,9 @@
 // table of brucite = periclase + H2O along an isobar of N points (the
 // database read, the reaction built, N evaluations and CSV lines), and the
 // same with the report and plot file. Instructions: build/kwolan itself under
-// callgrind (docs/performance.md).
+// callgrind (docs/performance.md). Also the read of the shipped database
+// alone (the fixed-column records of every species), the larger part of a
+// short run.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "database/catalog.h"
 
 namespace {
 
@@ -39,10 +42,19 @@ void runTable(benchmark::State& state, bool report) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+void BM_ReadShippedDatabase(benchmark::State& state) {
+  const std::string db = shippedDatabase();
+  for (auto _ : state) {
+    std::istringstream in(db);
+    benchmark::DoNotOptimize(kw::db::Catalog::read(in, "magic.dat"));
+  }
+}
+
 void BM_CliCsvTable(benchmark::State& state) { runTable(state, false); }
 void BM_CliCsvAndReport(benchmark::State& state) { runTable(state, true); }
 
 }  // namespace
 
+BENCHMARK(BM_ReadShippedDatabase);
 BENCHMARK(BM_CliCsvTable)->Arg(1)->Arg(100);
 BENCHMARK(BM_CliCsvAndReport)->Arg(1)->Arg(100);
