@@ -395,6 +395,11 @@ class InputRun {
       std::memcpy(&word, text.data() + k, sizeof word);
       if (mayHoldControl(word)) break;
     }
+    if (k + 8 > text.size() && text.size() >= 8) {  // the last columns, as one word overlapping the one before
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + text.size() - 8, sizeof word);
+      if (!mayHoldControl(word)) k = text.size();
+    }
     for (; k < text.size(); ++k) {
       const auto u = static_cast<unsigned char>(text[k]);
       if (u >= 0x20 && u != 0x7f) continue;
