@@ -324,7 +324,7 @@ TEST(FortioLayoutCache, ManyLayoutsUsedAgain) {
   for (int round = 0; round < 3; ++round) {
     for (std::size_t i = 0; i < layouts.size(); ++i) {
       const int w = static_cast<int>(1 + i % 9);
-      char tail[8];
+      char tail[24];
       std::snprintf(tail, sizeof tail, "#%03zu", i);
       ASSERT_EQ(format(layouts[i], {7}), std::vector<std::string>{std::string(static_cast<std::size_t>(w) - 1, ' ') + "7" + tail})
           << layouts[i].text() << " round " << round;

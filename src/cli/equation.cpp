@@ -1,7 +1,6 @@
 #include "cli/equation.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -14,12 +13,6 @@ namespace {
 
 // The magnitudes a coefficient may have (besides 0).
 constexpr double kMinCoefficient = 1e-6, kMaxCoefficient = 1e6;
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 std::string_view trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t");
