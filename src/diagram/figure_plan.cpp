@@ -112,11 +112,22 @@ std::vector<std::string> wrap(const std::string& text, double width, double scal
   return lines;
 }
 
+// A point of the diagram (its T and P, or XCO2 in a section) to mm of the
+// plot: T across and P up; in a T-XCO2 section XCO2 across and T up.
 struct Mapping {
   const Window& w;
   Box plot;
-  double x(double T) const { return plot.x0 + (T - w.Tmin) / (w.Tmax - w.Tmin) * (plot.x1 - plot.x0); }
-  double y(double P) const { return plot.y0 + (P - w.Pmin) / (w.Pmax - w.Pmin) * (plot.y1 - plot.y0); }
+  bool section = false;
+  template <class Point>
+  double x(const Point& a) const {
+    return section ? plot.x0 + (a.P - w.Pmin) / (w.Pmax - w.Pmin) * (plot.x1 - plot.x0)
+                   : plot.x0 + (a.T - w.Tmin) / (w.Tmax - w.Tmin) * (plot.x1 - plot.x0);
+  }
+  template <class Point>
+  double y(const Point& a) const {
+    return section ? plot.y0 + (a.T - w.Tmin) / (w.Tmax - w.Tmin) * (plot.y1 - plot.y0)
+                   : plot.y0 + (a.P - w.Pmin) / (w.Pmax - w.Pmin) * (plot.y1 - plot.y0);
+  }
 };
 
 void chooseReactions(const Diagram& d, const FigureOptions& o, Plan& p) {
@@ -209,24 +220,24 @@ constexpr int kMetastableLine = -3;
 // The place of every label, in free space where there is any.
 class Placer {
  public:
-  Placer(const Diagram& d, Plan& p) : d_(d), p_(p), map_{d.window, p.plot}, space_(Box{p.plot.x0 + 0.6, p.plot.y0 + 0.6, p.plot.x1 - 0.6, p.plot.y1 - 0.6}) {}
+  Placer(const Diagram& d, Plan& p) : d_(d), p_(p), map_{d.window, p.plot, d.isobar.has_value()}, space_(Box{p.plot.x0 + 0.6, p.plot.y0 + 0.6, p.plot.x1 - 0.6, p.plot.y1 - 0.6}) {}
 
   std::vector<std::string> run() {
     for (std::size_t ci = 0; ci < d_.curves.size(); ++ci) {
       const Curve& c = d_.curves[ci];
       for (std::size_t i = 0; i + 1 < c.points.size(); ++i)
         if (segmentDrawn(c.points[i], c.points[i + 1], p_.metastable))
-          space_.addLine(map_.x(c.points[i].T), map_.y(c.points[i].P), map_.x(c.points[i + 1].T),
-                         map_.y(c.points[i + 1].P),
+          space_.addLine(map_.x(c.points[i]), map_.y(c.points[i]), map_.x(c.points[i + 1]),
+                         map_.y(c.points[i + 1]),
                          c.points[i].stable && c.points[i + 1].stable ? static_cast<int>(ci) : kMetastableLine);
     }
     for (const ModelBoundary& b : d_.boundaries)
       for (const auto& piece : b.pieces)
         for (std::size_t i = 0; i + 1 < piece.size(); ++i)
-          space_.addLine(map_.x(piece[i].T), map_.y(piece[i].P), map_.x(piece[i + 1].T), map_.y(piece[i + 1].P), -2);
+          space_.addLine(map_.x(piece[i]), map_.y(piece[i]), map_.x(piece[i + 1]), map_.y(piece[i + 1]), -2);
     for (std::size_t i : p_.points) {
       const InvariantPoint& ip = d_.invariants[i];
-      space_.addLabel(Box::around(map_.x(ip.T), map_.y(ip.P), 2.4, 2.4));
+      space_.addLabel(Box::around(map_.x(ip), map_.y(ip), 2.4, 2.4));
     }
     for (std::size_t i : p_.points) pointLabel(i);
     curveLabels();
@@ -248,7 +259,7 @@ class Placer {
     for (int pass = 0; pass < 2; ++pass)
       for (int k = 0; k < 8; ++k) {
         const double a = std::numbers::pi / 4 * k + std::numbers::pi / 8, r = 2.0 + std::max(w, h) / 2;
-        const double x = map_.x(ip.T) + r * std::cos(a), y = map_.y(ip.P) + r * std::sin(a);
+        const double x = map_.x(ip) + r * std::cos(a), y = map_.y(ip) + r * std::sin(a);
         if (put(Box::around(x, y, w, h), pass == 0)) {
           p_.labels.push_back({x, y, s, t, -1});
           return;
@@ -265,13 +276,13 @@ class Placer {
     const PT& mid = (*longest)[longest->size() / 2];
     const std::string t = "model limit (" + displayName(d_.system.phases[b.phase]) + ")";
     const double s = 0.6, w = textWidth(t, s) + 0.6, h = kCharMm * s * 1.1;
-    const bool upright = b.along == ModelBoundary::Along::T;
+    const bool upright = b.along == (map_.section ? ModelBoundary::Along::P : ModelBoundary::Along::T);
     const double bw = upright ? h : w, bh = upright ? w : h;
     for (int pass = 0; pass < 2; ++pass)
       for (double side : {-1.0, 1.0})
         for (double shift : {0.0, 0.5, -0.5, 1.0, -1.0}) {
-          const double x = map_.x(mid.T) + (upright ? side * (bw / 2 + 1.0) : shift * bw);
-          const double y = map_.y(mid.P) + (upright ? shift * bh : side * (bh / 2 + 1.0));
+          const double x = map_.x(mid) + (upright ? side * (bw / 2 + 1.0) : shift * bw);
+          const double y = map_.y(mid) + (upright ? shift * bh : side * (bh / 2 + 1.0));
           if (put(Box::around(x, y, bw, bh), pass == 0)) {
             Text text{x, y, s, t, kLimitText};
             text.upright = upright;
@@ -303,7 +314,7 @@ class Placer {
         double len = 0;
         while (j + 1 < c.points.size() && segmentDrawn(c.points[j], c.points[j + 1], p_.metastable) &&
                stableAt(c, j) == stable) {
-          len += std::hypot(map_.x(c.points[j + 1].T) - map_.x(c.points[j].T), map_.y(c.points[j + 1].P) - map_.y(c.points[j].P));
+          len += std::hypot(map_.x(c.points[j + 1]) - map_.x(c.points[j]), map_.y(c.points[j + 1]) - map_.y(c.points[j]));
           ++j;
         }
         runs[c.reaction].push_back({ci, i, j, len, stable});
@@ -336,8 +347,8 @@ class Placer {
         // the point at the fraction f of the run's length
         double goal = f * length, acc = 0;
         for (std::size_t i = from; i < to; ++i) {
-          const double xa = map_.x(c.points[i].T), ya = map_.y(c.points[i].P);
-          const double xb = map_.x(c.points[i + 1].T), yb = map_.y(c.points[i + 1].P);
+          const double xa = map_.x(c.points[i]), ya = map_.y(c.points[i]);
+          const double xb = map_.x(c.points[i + 1]), yb = map_.y(c.points[i + 1]);
           const double seg = std::hypot(xb - xa, yb - ya);
           if (acc + seg < goal && i + 1 < to) {
             acc += seg;
@@ -422,7 +433,7 @@ class Placer {
         for (const PT& at : spots)
           for (double dy : {0.0, 0.3, -0.3, 0.45, -0.45})  // the box holds the spot
             for (double dx : {0.0, 0.25, -0.25, 0.45, -0.45}) {
-              const double x = map_.x(at.T) + dx * w, y = map_.y(at.P) + dy * h;
+              const double x = map_.x(at) + dx * w, y = map_.y(at) + dy * h;
               if (!put(Box::around(x, y, w + 1.0, h + 0.6), true, pass == 0 ? FreeSpace::kNoOwner : kMetastableLine)) continue;
               double yy = y + pitch * (static_cast<double>(lines.size()) - 1) / 2;
               for (const std::string& l : lines) {
@@ -440,14 +451,14 @@ class Placer {
     for (int pass = 0; pass < 2; ++pass)
       for (const PT& at : spots)
         for (auto [dx, dy] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {-1.0, 0.0}, {0.0, 1.0}, {0.0, -1.0}}) {
-          const double x = map_.x(at.T) + dx * w, y = map_.y(at.P) + dy * h;
+          const double x = map_.x(at) + dx * w, y = map_.y(at) + dy * h;
           if (put(Box::around(x, y, w, h), pass == 0)) {
             p_.labels.push_back({x, y, s, key, -2});
             return;
           }
         }
     const PT& at = spots.front();  // every field has its label, if need be on a line
-    p_.labels.push_back({map_.x(at.T), map_.y(at.P), s, key, -2});
+    p_.labels.push_back({map_.x(at), map_.y(at), s, key, -2});
   }
 
   const Diagram& d_;

@@ -24,8 +24,10 @@ class Painter {
     pls_.adv(0);
     const Window& w = d_.window;
     kbar_ = !d_.isobar && w.Pmax >= 2000;
+    section_ = d_.isobar.has_value();
+    x0_ = X(w.Tmin, w.Pmin), x1_ = X(w.Tmax, w.Pmax), y0_ = Y(w.Tmin, w.Pmin), y1_ = Y(w.Tmax, w.Pmax);
     pls_.vpor(p_.plot.x0 / p_.W, p_.plot.x1 / p_.W, p_.plot.y0 / p_.H, p_.plot.y1 / p_.H);
-    pls_.wind(w.Tmin, w.Tmax, y(w.Pmin), y(w.Pmax));
+    pls_.wind(x0_, x1_, y0_, y1_);
     pls_.width(0.5);
     pls_.col0(kGrid);
     pls_.box("g", 0.0, 0, "g", 0.0, 0);
@@ -39,13 +41,17 @@ class Painter {
     pls_.schr(kCharMm, 0.95);
     pls_.box("bcnst", 0.0, 0, "bcnstv", 0.0, 0);
     pls_.schr(kCharMm, 1.1);
-    pls_.mtex("b", 2.6, 0.5, 0.5, "T (C)");
-    pls_.mtex("l", 3.6, 0.5, 0.5, d_.isobar ? "XCO2 of the fluid" : kbar_ ? "P (kbar)" : "P (bar)");
+    pls_.mtex("b", 2.6, 0.5, 0.5, section_ ? "XCO2 of the fluid" : "T (C)");
+    pls_.mtex("l", 3.6, 0.5, 0.5, section_ ? "T (C)" : kbar_ ? "P (kbar)" : "P (bar)");
     page();
   }
 
  private:
   double y(double P) const { return kbar_ ? P / 1000.0 : P; }
+  // World coordinates of a point: T across and P up, in a T-XCO2 section
+  // XCO2 (held as P) across and T up.
+  double X(double T, double P) const { return section_ ? P : T; }
+  double Y(double T, double P) const { return section_ ? T : y(P); }
 
   void ink(int reaction) {
     if (reaction < 0) {
@@ -66,7 +72,7 @@ class Painter {
       const bool stable = a.stable && b.stable;
       pls_.lsty(stable ? 1 : 2);
       pls_.width(stable ? 2.4 : 1.1);
-      pls_.join(a.T, y(a.P), b.T, y(b.P));
+      pls_.join(X(a.T, a.P), Y(a.T, a.P), X(b.T, b.P), Y(b.T, b.P));
     }
     pls_.lsty(1);
   }
@@ -76,14 +82,15 @@ class Painter {
     pls_.width(0.8);
     pls_.lsty(1);
     for (const auto& piece : b.pieces)
-      for (std::size_t i = 0; i + 1 < piece.size(); ++i) pls_.join(piece[i].T, y(piece[i].P), piece[i + 1].T, y(piece[i + 1].P));
+      for (std::size_t i = 0; i + 1 < piece.size(); ++i) {
+        const PT &a = piece[i], &b = piece[i + 1];
+        pls_.join(X(a.T, a.P), Y(a.T, a.P), X(b.T, b.P), Y(b.T, b.P));
+      }
   }
 
   // mm of the plot to its world coordinates
-  double wx(double x) const { return d_.window.Tmin + (x - p_.plot.x0) / (p_.plot.x1 - p_.plot.x0) * (d_.window.Tmax - d_.window.Tmin); }
-  double wy(double yy) const {
-    return y(d_.window.Pmin) + (yy - p_.plot.y0) / (p_.plot.y1 - p_.plot.y0) * (y(d_.window.Pmax) - y(d_.window.Pmin));
-  }
+  double wx(double x) const { return x0_ + (x - p_.plot.x0) / (p_.plot.x1 - p_.plot.x0) * (x1_ - x0_); }
+  double wy(double yy) const { return y0_ + (yy - p_.plot.y0) / (p_.plot.y1 - p_.plot.y0) * (y1_ - y0_); }
 
   void text(const Text& t) {
     ink(t.colour);
@@ -96,13 +103,13 @@ class Painter {
   }
 
   void dot(const InvariantPoint& ip) {
-    const double mmx = (p_.plot.x1 - p_.plot.x0) / (d_.window.Tmax - d_.window.Tmin);
-    const double mmy = (p_.plot.y1 - p_.plot.y0) / (y(d_.window.Pmax) - y(d_.window.Pmin));
+    const double mmx = (p_.plot.x1 - p_.plot.x0) / (x1_ - x0_);
+    const double mmy = (p_.plot.y1 - p_.plot.y0) / (y1_ - y0_);
     std::vector<PLFLT> px, py;
     for (int k = 0; k <= 24; ++k) {
       const double a = 2 * std::numbers::pi * k / 24;
-      px.push_back(ip.T + 1.2 * std::cos(a) / mmx);
-      py.push_back(y(ip.P) + 1.2 * std::sin(a) / mmy);
+      px.push_back(X(ip.T, ip.P) + 1.2 * std::cos(a) / mmx);
+      py.push_back(Y(ip.T, ip.P) + 1.2 * std::sin(a) / mmy);
     }
     pls_.col0(kText);
     pls_.lsty(1);
@@ -170,6 +177,8 @@ class Painter {
   const Diagram& d_;
   const Plan& p_;
   bool kbar_ = true;
+  bool section_ = false;               // a T-XCO2 section: XCO2 across, T up
+  double x0_ = 0, x1_ = 1, y0_ = 0, y1_ = 1;  // the plot's world coordinates
   std::map<std::size_t, std::size_t> slot_;
 };
 

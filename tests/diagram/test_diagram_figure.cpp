@@ -103,5 +103,39 @@ TEST(DiagramFigure, NumbersLabelsAndLegendAsAReaderNeedsThem) {
   }
 }
 
+// An isobaric T-XCO2 section drawn as petrologists draw it: XCO2 across, T
+// up. Each invariant point's number and each curve's number sit beside the
+// point or the curve at its place so, and no two labels overlap.
+TEST(DiagramFigure, SectionHasXCO2AcrossAndTUp) {
+  const Window w{0, 1, 400, 800};
+  const Diagram d = buildSection(shipped(), {"CALCITE", "DOLOMITE", "QUARTZ", "TALC", "TREMOLITE", "H2O", "CO2"}, 2000, w);
+  const figure::Plan p = figure::plan(d, {});
+  auto across = [&](double x) { return p.plot.x0 + (x - w.Pmin) / (w.Pmax - w.Pmin) * (p.plot.x1 - p.plot.x0); };
+  auto up = [&](double T) { return p.plot.y0 + (T - w.Tmin) / (w.Tmax - w.Tmin) * (p.plot.y1 - p.plot.y0); };
+  ASSERT_FALSE(p.points.empty());
+  std::size_t numbers = 0;
+  for (const figure::Text& t : p.labels) {
+    EXPECT_TRUE(boxOf(t).inside(p.plot)) << t.text;
+    for (std::size_t i : p.points)
+      if (t.text == "I" + std::to_string(i + 1)) {
+        ++numbers;
+        EXPECT_LT(std::hypot(t.x - across(d.invariants[i].P), t.y - up(d.invariants[i].T)), 6.0) << t.text;
+      }
+    if (t.colour < 0) continue;
+    double nearest = 1e9;
+    for (const Curve& c : d.curves)
+      if (c.reaction == static_cast<std::size_t>(t.colour))
+        for (const CurvePoint& q : c.points) nearest = std::min(nearest, std::hypot(t.x - across(q.P), t.y - up(q.T)));
+    EXPECT_LT(nearest, 6.0) << "curve " << t.text;
+  }
+  EXPECT_EQ(numbers, p.points.size());
+  for (std::size_t i = 0; i < p.labels.size(); ++i)
+    for (std::size_t j = i + 1; j < p.labels.size(); ++j) {
+      const figure::Text &a = p.labels[i], &b = p.labels[j];
+      if (a.colour == -2 && b.colour == -2 && std::fabs(a.x - b.x) < 1e-9) continue;
+      EXPECT_FALSE(boxOf(a).overlaps(boxOf(b))) << a.text << " / " << b.text;
+    }
+}
+
 }  // namespace
 }  // namespace kw::diagram
